@@ -1,0 +1,91 @@
+// The client list under load: a whole "refresh" from the received text to a model that is
+// ready to paint, and a stream of "clientupdate" lines that move rows.
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+#include <string>
+#include <vector>
+
+#include "app/client_list_model.h"
+#include "connection/roster_branches.h"
+#include "protocol/hex_text.h"
+
+namespace {
+
+using namespace pallidor;
+
+struct NullSink : LineSink {
+    void SendToProxy(const std::string&) override {}
+};
+
+std::string ComputerName(std::mt19937& random) {
+    return "Raum" + std::to_string(random() % 300) + "-PC" + std::to_string(random() % 100);
+}
+
+std::string Ip(int n) {
+    return "10." + std::to_string(n >> 16) + "." + std::to_string((n >> 8) & 255) + "." +
+           std::to_string(n & 255);
+}
+
+std::string RefreshText(int count, std::mt19937& random) {
+    std::string line = "action,refresh,clientcount," + std::to_string(count);
+    for (int i = 0; i < count; ++i) {
+        const std::string n = std::to_string(i);
+        line += ",username" + n + "," + StrToHexStr("schueler" + n) + ",locked" + n + "," +
+                (i % 3 == 0 ? "1" : "0") + ",computername" + n + "," +
+                StrToHexStr(ComputerName(random)) + ",ip" + n + "," + Ip(i);
+    }
+    return line;
+}
+
+// What a view asks before its first paint: the row count and one screenful of cells.
+void ReadScreenful(const ClientListModel& model) {
+    const int rows = std::min(model.rowCount(), 40);
+    for (int row = 0; row < rows; ++row) {
+        for (int column = 0; column < model.columnCount(); ++column) {
+            benchmark::DoNotOptimize(model.data(model.index(row, column)));
+        }
+    }
+}
+
+void BM_Refresh(benchmark::State& state) {
+    std::mt19937 random(7);
+    const std::string text = RefreshText(static_cast<int>(state.range(0)), random);
+    ClientRoster roster;
+    ClientListModel model(roster);
+    NullSink sink;
+    const RosterContext context{roster, sink, [] { return false; }};
+    for (auto _ : state) {
+        RefreshBranch(context, SplitQueryLine(text));
+        ReadScreenful(model);
+    }
+    state.counters["rows"] = roster.rowCount();
+}
+BENCHMARK(BM_Refresh)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+
+void BM_ClientUpdates(benchmark::State& state) {
+    constexpr int kRows = 2000;
+    constexpr int kLines = 10000;
+    std::mt19937 random(11);
+    ClientRoster roster;
+    ClientListModel model(roster);
+    NullSink sink;
+    const RosterContext context{roster, sink, [] { return false; }};
+    RefreshBranch(context, SplitQueryLine(RefreshText(kRows, random)));
+    std::vector<std::string> lines;
+    for (int i = 0; i < kLines; ++i) {
+        lines.push_back("action,clientupdate,username," + StrToHexStr("schueler") +
+                        ",locked,1,computername," + StrToHexStr(ComputerName(random)) + ",ip," +
+                        Ip(static_cast<int>(random() % kRows)));
+    }
+    for (auto _ : state) {
+        for (const std::string& line : lines) {
+            ClientUpdateBranch(context, SplitQueryLine(line));
+        }
+    }
+    state.counters["rows"] = roster.rowCount();
+}
+BENCHMARK(BM_ClientUpdates)->Unit(benchmark::kMillisecond);
+
+}  // namespace

@@ -1,0 +1,29 @@
+#pragma once
+// The About window: product name, program icon and the running program's version.
+
+#include <QDialog>
+#include <string>
+
+class QLabel;
+class QPushButton;
+
+namespace pallidor {
+
+class TfrmAbout : public QDialog {
+    Q_OBJECT
+
+public:
+    // `programFile` is the running program, whose version the window shows.
+    explicit TfrmAbout(std::string programFile, QWidget* parent = nullptr);
+
+private:
+    void FormCreate();
+
+    std::string programFile_;
+    QLabel* ProgramIcon = nullptr;
+    QLabel* ProductName = nullptr;
+    QLabel* Version = nullptr;
+    QPushButton* OKButton = nullptr;
+};
+
+}  // namespace pallidor

@@ -1,0 +1,26 @@
+// TEMPORARY: handlers whose subsystems are being written; each moves to its own file.
+#include "app/uniMain.h"
+
+namespace pallidor {
+
+void CreateSecondaryWindows() {}
+void TfrmMain::runFirstStartConfiguration() {}
+void TfrmMain::startScreenshotEndpoint() {}
+bool TfrmMain::RunUpdate(const std::string&) { return false; }
+void TfrmMain::mnuErweitertKonfigClick() {}
+void TfrmMain::mnuInfoAboutClick() {}
+void TfrmMain::OnRoomListForKonfig(const ParamList&) {}
+void TfrmMain::OnRoomForKonfig(const ParamList&) {}
+void TfrmMain::OnUsers(const ParamList&) {}
+void TfrmMain::OnSettings(const ParamList&) {}
+void TfrmMain::OnUserDetail(const ParamList&) {}
+void TfrmMain::tlbScreenshotClick() {}
+void TfrmMain::tlbRunClick() {}
+void TfrmMain::tlbMessageClick() {}
+void TfrmMain::tlbShutdownClick() {}
+void TfrmMain::tlbSendKeysClick() {}
+void TfrmMain::lvwClientsDblClick() {}
+void TfrmMain::OnStudentMessage(const ParamList&) {}
+void TfrmMain::OnProcessList(const ParamList&) {}
+
+}  // namespace pallidor

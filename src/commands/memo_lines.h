@@ -1,0 +1,14 @@
+#pragma once
+// A memo shows line breaks as LF, the wire carries them as CR LF.
+
+#include <string>
+#include <string_view>
+
+namespace pallidor {
+
+// Every LF becomes CR LF.
+std::string MemoToWire(std::string_view memo);
+// Every CR LF becomes LF; a lone CR stays.
+std::string WireToMemo(std::string_view wire);
+
+}  // namespace pallidor

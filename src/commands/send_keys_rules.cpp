@@ -1,0 +1,43 @@
+#include "commands/send_keys_rules.h"
+
+#include "protocol/hex_text.h"
+
+namespace pallidor {
+
+std::string_view KeyToken(KeyButton button) {
+    switch (button) {
+        case KeyButton::Up:
+            return "{up}";
+        case KeyButton::Down:
+            return "{down}";
+        case KeyButton::Left:
+            return "{left}";
+        case KeyButton::Right:
+            return "{right}";
+        case KeyButton::Enter:
+            return "{enter}";
+        case KeyButton::Del:
+            return "{del}";
+        case KeyButton::Windows:
+            return "{win}";
+        case KeyButton::BackSp:
+            return "{backsp}";
+        case KeyButton::LBr:
+            return "{{}";
+        case KeyButton::RBr:
+            return "{}}";
+    }
+    return {};
+}
+
+std::string AppendKeyToken(std::string_view keys, KeyButton button) {
+    std::string text(keys);
+    text.append(KeyToken(button));
+    return text;
+}
+
+std::string SendKeysCommand(std::string_view keys) {
+    return "action|sendkeys|keystosend|" + StrToHexStr(keys);
+}
+
+}  // namespace pallidor

@@ -1,0 +1,145 @@
+#include "commands/uniScreenCapture.h"
+
+#include <QAction>
+#include <QDir>
+#include <QFile>
+#include <QFileDialog>
+#include <QImage>
+#include <QLayout>
+#include <QMenu>
+#include <QMenuBar>
+#include <QPainter>
+#include <QScrollArea>
+
+#include "commands/screenshot_view.h"
+#include "connection/settings_store.h"
+#include "platform/application.h"
+#include "platform/jpeg_image.h"
+#include "platform/text_codec.h"
+#include "protocol/errors.h"
+
+namespace pallidor {
+
+TfrmScreenCapture* frmScreenCapture = nullptr;
+
+// imgScreen: the picture fitted into the widget and centred, or at its natural size from the
+// top-left corner, the widget then sized to the picture so that the scroll area scrolls it.
+class ScreenImage : public QWidget {
+public:
+    using QWidget::QWidget;
+
+    const QImage& Picture() const { return picture_; }
+
+    void SetPicture(QImage picture) {
+        picture_ = std::move(picture);
+        FollowPicture();
+    }
+
+    void SetFitted(bool fitted) {
+        fitted_ = fitted;
+        FollowPicture();
+    }
+
+protected:
+    void paintEvent(QPaintEvent*) override {
+        QPainter painter(this);
+        if (!fitted_) {
+            painter.drawImage(0, 0, picture_);
+            return;
+        }
+        const PixelRect target =
+            FitCentred({picture_.width(), picture_.height()}, {width(), height()});
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        painter.drawImage(QRect(target.x, target.y, target.width, target.height), picture_);
+    }
+
+private:
+    void FollowPicture() {
+        if (!fitted_) {
+            resize(picture_.size());
+        }
+        update();
+    }
+
+    QImage picture_;
+    bool fitted_ = true;
+};
+
+TfrmScreenCapture::TfrmScreenCapture(QWidget* parent)
+    : QMainWindow(parent),
+      mnuDatei(menuBar()->addMenu(QStringLiteral("&Datei"))),
+      mnuSaveImage(mnuDatei->addAction(QStringLiteral("Bild &speichern"))),
+      mnuDateiTRS1(mnuDatei->addSeparator()),
+      mnuDateiClose(mnuDatei->addAction(QStringLiteral("Fenster &schließen"))),
+      scroller(new QScrollArea(this)),
+      imgScreen(new ScreenImage),
+      dlgSave(new QFileDialog(this)) {
+    setObjectName(QStringLiteral("frmScreenCapture"));
+    setWindowTitle(QStringLiteral("Bildübertragung"));
+    resize(771, 518);
+    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
+    mnuSaveImage->setObjectName(QStringLiteral("mnuSaveImage"));
+    mnuDateiTRS1->setObjectName(QStringLiteral("mnuDateiTRS1"));
+    mnuDateiClose->setObjectName(QStringLiteral("mnuDateiClose"));
+    connect(mnuSaveImage, &QAction::triggered, this, [this] { Guarded([this] { mnuSaveImageClick(); }); });
+    connect(mnuDateiClose, &QAction::triggered, this,
+            [this] { Guarded([this] { mnuDateiCloseClick(); }); });
+
+    imgScreen->setObjectName(QStringLiteral("imgScreen"));
+    scroller->setFrameShape(QFrame::NoFrame);
+    scroller->setWidgetResizable(true);
+    scroller->setWidget(imgScreen);
+    setCentralWidget(scroller);
+
+    dlgSave->setObjectName(QStringLiteral("dlgSave"));
+    dlgSave->setAcceptMode(QFileDialog::AcceptSave);
+    dlgSave->setFileMode(QFileDialog::AnyFile);
+    dlgSave->setDefaultSuffix(QStringLiteral("jpg"));
+    dlgSave->setNameFilters({QStringLiteral("JPEG Bilddateien (*.jpg)"),
+                             QStringLiteral("Alle Dateien (*.*)")});
+    askSaveFileName = [this] {
+        return dlgSave->exec() == QDialog::Accepted ? dlgSave->selectedFiles().value(0)
+                                                    : QString();
+    };
+}
+
+void TfrmScreenCapture::ShowScreenshot(const std::string& bytes, SettingsStore& settings) {
+    show();
+    raise();
+    activateWindow();
+    const PixelSize client = ScreenshotClientSize(settings.ReadString("screenshotsize"));
+    SetClientSize({client.width, client.height});
+    const bool fitted = ScreenshotFitted(settings.ReadString("screenshotresize"));
+    scroller->setWidgetResizable(fitted);
+    imgScreen->SetFitted(fitted);
+    if (std::optional<QImage> picture = LoadJpeg(bytes)) {
+        imgScreen->SetPicture(std::move(*picture));
+        pictureBytes = bytes;
+    }
+}
+
+void TfrmScreenCapture::SetClientSize(QSize client) {
+    // The client area is the central widget; the menu bar takes the rest of the window.
+    layout()->activate();
+    resize(client + size() - centralWidget()->size());
+}
+
+void TfrmScreenCapture::mnuSaveImageClick() {
+    const QString fileName = askSaveFileName();
+    if (fileName.isEmpty() || imgScreen->Picture().isNull()) {
+        return;
+    }
+    QFile file(fileName);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        throw ConsoleError(ToWire(QStringLiteral("Die Datei %1 kann nicht erstellt werden.")
+                                      .arg(QDir::toNativeSeparators(fileName))));
+    }
+    const auto size = static_cast<qint64>(pictureBytes.size());
+    if (file.write(pictureBytes.data(), size) != size || !file.flush()) {
+        throw ConsoleError("Stream-Schreibfehler");
+    }
+}
+
+void TfrmScreenCapture::mnuDateiCloseClick() { close(); }
+
+}  // namespace pallidor

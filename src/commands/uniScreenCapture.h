@@ -1,0 +1,53 @@
+#pragma once
+// TfrmScreenCapture: the window that shows the last screenshot and saves it unchanged. It lives
+// for the whole run; closing it only hides it.
+
+#include <QMainWindow>
+#include <QString>
+#include <functional>
+#include <string>
+
+class QAction;
+class QFileDialog;
+class QMenu;
+class QScrollArea;
+
+namespace pallidor {
+
+class ScreenImage;
+class SettingsStore;
+
+class TfrmScreenCapture : public QMainWindow {
+    Q_OBJECT
+public:
+    explicit TfrmScreenCapture(QWidget* parent = nullptr);
+
+    // The display steps of a completed transfer: shows the window, sizes it and lays the
+    // picture out from the settings, then replaces the picture when the bytes decode. A
+    // settings error stops at its step; bytes that do not decode leave the previous picture.
+    void ShowScreenshot(const std::string& bytes, SettingsStore& settings);
+
+    void mnuSaveImageClick();
+    void mnuDateiCloseClick();
+
+    // The file name confirmed in dlgSave, empty when cancelled; tests put their own answer here.
+    std::function<QString()> askSaveFileName;
+
+private:
+    void SetClientSize(QSize client);
+
+    QMenu* mnuDatei;
+    QAction* mnuSaveImage;
+    QAction* mnuDateiTRS1;
+    QAction* mnuDateiClose;
+    QScrollArea* scroller;
+    ScreenImage* imgScreen;
+    QFileDialog* dlgSave;
+    // The received bytes of the picture shown, written out as they are when saving.
+    std::string pictureBytes;
+};
+
+// The one screenshot window, created hidden at start.
+extern TfrmScreenCapture* frmScreenCapture;
+
+}  // namespace pallidor

@@ -1,0 +1,34 @@
+#pragma once
+// The options of the command line, read once while the main window is created.
+
+#include <string>
+#include <vector>
+
+#include "connection/todo_actions.h"
+
+namespace pallidor {
+
+// What reading the options needs from the window and the application. The message boxes are
+// modal with their own message loop, so a "refresh" may run the to-do step inside them.
+struct CommandLinePorts : QuitRequest {
+    virtual void showMessage(const std::string& text) = 0;
+    virtual void beep() = 0;
+    virtual void showHelpBox(const std::string& text, const std::string& caption) = 0;
+    // Clears the application's flag that shows the main window in this run.
+    virtual void hideMainWindow() = 0;
+    // Whether the connection's error handler has reported a failure since it was opened.
+    virtual bool connectionFailed() const = 0;
+};
+
+// Fields of the main window that the options set; written as each option is read, so that
+// handlers running inside a message box see the options read before it.
+struct CommandLineOptions {
+    std::string roomParam;          // RoomParam
+    bool quitAfterActions = false;  // QuitAfterActions
+};
+
+// `args` without the program name; its size is asked afresh at every step.
+void ReadCommandLine(const std::vector<std::string>& args, CommandLineOptions& options,
+                     ToDoQueue& queue, CommandLinePorts& ports);
+
+}  // namespace pallidor

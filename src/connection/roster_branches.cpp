@@ -1,0 +1,95 @@
+#include "connection/roster_branches.h"
+
+#include <algorithm>
+#include <vector>
+
+#include "protocol/hex_text.h"
+#include "protocol/line_builder.h"
+#include "protocol/text_helpers.h"
+#include "protocol/toclient.h"
+
+namespace pallidor {
+
+namespace {
+
+constexpr std::string_view kNoRoom = "spec_noroom";
+
+std::string RefreshRequest() {
+    return LineBuilder("refresh").line();
+}
+
+std::string Numbered(std::string_view key, int index) {
+    std::string numbered(key);
+    numbered += std::to_string(index);
+    return numbered;
+}
+
+std::vector<std::string> RoomMembers(const ParamIndex& line) {
+    const int count = StrToInt(line.value("subclasscount"));
+    std::vector<std::string> members;
+    for (int i = 0; i < count; ++i) {
+        members.push_back(HexStrToStr(line.value(Numbered("subclass", i))));
+    }
+    return members;
+}
+
+}  // namespace
+
+void UpdateClient(const RosterContext& context, std::string_view ip, std::string_view computerName,
+                  std::string_view userName, std::string_view locked) {
+    const auto update = context.roster.UpdateClient(ip, computerName, userName, locked);
+    if (update == ClientRoster::Update::Inserted && context.lockAllActive()) {
+        context.sink.SendToProxy(AutoLockLine(ip));
+    }
+}
+
+void RefreshBranch(const RosterContext& context, const ParamList& params) {
+    const ParamIndex line(params);
+    const ClientRoster::Rebuild rebuild(context.roster);
+    const int count = StrToInt(line.value("clientcount"));
+    // Four pairs of fields per computer: the line bounds what a count can make us reserve.
+    context.roster.reserve(
+        std::min(static_cast<std::size_t>(std::max(count, 0)), params.size() / 8));
+    for (int i = 0; i < count; ++i) {
+        const std::string userName = HexStrToStr(line.value(Numbered("username", i)));
+        const std::string locked = line.value(Numbered("locked", i));
+        const std::string computerName = HexStrToStr(line.value(Numbered("computername", i)));
+        UpdateClient(context, line.value(Numbered("ip", i)), computerName, userName, locked);
+    }
+}
+
+void ClientUpdateBranch(const RosterContext& context, const ParamList& line) {
+    UpdateClient(context, GetParamValue(line, "ip"),
+                 HexStrToStr(GetParamValue(line, "computername")),
+                 HexStrToStr(GetParamValue(line, "username")), GetParamValue(line, "locked"));
+}
+
+void ClientDeleteBranch(ClientRoster& roster, const ParamList& line) {
+    roster.DeleteClient(GetParamValue(line, "ip"));
+}
+
+void SendSubclassBranch(ClientRoster& roster, LineSink& sink, const ParamList& params) {
+    roster.setRoomFilter({});
+    try {
+        roster.setRoomFilter(RoomMembers(ParamIndex(params)));
+    } catch (...) {
+        sink.SendToProxy(RefreshRequest());
+        throw;
+    }
+    sink.SendToProxy(RefreshRequest());
+}
+
+void RequestClientList(ClientRoster& roster, LineSink& sink, const std::string& roomParam,
+                       const std::function<std::string()>& selectedRoom) {
+    const std::string room = roomParam == kNoRoom ? std::string()
+                             : roomParam.empty()  ? selectedRoom()
+                                                  : roomParam;
+    if (!room.empty()) {
+        sink.SendToProxy(LineBuilder("getsubclass").add("subclass", StrToHexStr(room)).line());
+        return;
+    }
+    roster.switchRoomFilterOff();
+    sink.SendToProxy(RefreshRequest());
+}
+
+}  // namespace pallidor

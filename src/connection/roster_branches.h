@@ -1,0 +1,39 @@
+#pragma once
+// The client list's branches of the dispatcher and the room request.
+
+#include <functional>
+#include <string>
+#include <string_view>
+
+#include "connection/client_roster.h"
+#include "connection/line_sink.h"
+#include "protocol/query_line.h"
+
+namespace pallidor {
+
+// What the client list reaches of the main window.
+struct RosterContext {
+    ClientRoster& roster;
+    LineSink& sink;
+    std::function<bool()> lockAllActive;
+};
+
+// UpdateClient with the auto-lock line for a row added while locking all is in force.
+void UpdateClient(const RosterContext& context, std::string_view ip, std::string_view computerName,
+                  std::string_view userName, std::string_view locked);
+
+// "refresh" up to the to-do actions: empties the list, then fills it from the numbered keys.
+// A "clientcount" that is not a number throws ConversionError with the list left empty.
+void RefreshBranch(const RosterContext& context, const ParamList& line);
+void ClientUpdateBranch(const RosterContext& context, const ParamList& line);
+void ClientDeleteBranch(ClientRoster& roster, const ParamList& line);
+// "sendsubclass" while the configuration dialog is closed. "action,refresh" is sent in every
+// case, before a ConversionError of the count travels on.
+void SendSubclassBranch(ClientRoster& roster, LineSink& sink, const ParamList& line);
+
+// The room is `roomParam` unless empty, else `selectedRoom()` (read anew each time; it may
+// throw, and then nothing is sent); "spec_noroom" as `roomParam` means no room.
+void RequestClientList(ClientRoster& roster, LineSink& sink, const std::string& roomParam,
+                       const std::function<std::string()>& selectedRoom);
+
+}  // namespace pallidor

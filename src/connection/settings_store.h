@@ -1,0 +1,18 @@
+#pragma once
+// The console's local settings (proxy address, selected room, screenshot display): named text
+// values; a missing store or value reads as the empty text.
+
+#include <string>
+
+namespace pallidor {
+
+class SettingsStore {
+public:
+    virtual ~SettingsStore() = default;
+    // Throws ConsoleError "Ungültiger Datentyp für '<name>'" for a value that is not text.
+    virtual std::string ReadString(const std::string& name) = 0;
+    // Throws ConsoleError "Fehler beim Setzen der Daten für '<name>'" when the write fails.
+    virtual void WriteString(const std::string& name, const std::string& value) = 0;
+};
+
+}  // namespace pallidor

@@ -1,0 +1,63 @@
+#include "connection/uniLogin.h"
+
+#include <QGridLayout>
+#include <QLabel>
+
+#include "platform/application.h"
+#include "platform/message_box.h"
+
+namespace pallidor {
+
+TfrmLogin::TfrmLogin(QWidget* parent)
+    : FreeOnCloseDialog(parent),
+      txtUsername(new QLineEdit(this)),
+      txtPassword(new QLineEdit(this)),
+      Button1(new QPushButton(QStringLiteral("&OK"), this)),
+      Button2(new QPushButton(QStringLiteral("&Abbrechen"), this)) {
+    setWindowTitle(QStringLiteral("Login"));
+    setObjectName(QStringLiteral("frmLogin"));
+    txtUsername->setObjectName(QStringLiteral("txtUsername"));
+    txtPassword->setObjectName(QStringLiteral("txtPassword"));
+    txtPassword->setEchoMode(QLineEdit::Password);
+    txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
+    Button1->setObjectName(QStringLiteral("Button1"));
+    Button2->setObjectName(QStringLiteral("Button2"));
+    Button1->setDefault(true);
+    Button1->setAutoDefault(true);
+    Button2->setAutoDefault(false);
+
+    auto* label1 = new QLabel(QStringLiteral("&Benutzername:"), this);
+    label1->setObjectName(QStringLiteral("Label1"));
+    label1->setBuddy(txtUsername);
+    auto* label2 = new QLabel(QStringLiteral("&Passwort:"), this);
+    label2->setObjectName(QStringLiteral("Label2"));
+    label2->setBuddy(txtPassword);
+
+    auto* layout = new QGridLayout(this);
+    layout->addWidget(label1, 0, 0, 1, 2);
+    layout->addWidget(txtUsername, 1, 0, 1, 2);
+    layout->addWidget(label2, 2, 0, 1, 2);
+    layout->addWidget(txtPassword, 3, 0, 1, 2);
+    layout->addWidget(Button2, 4, 0);
+    layout->addWidget(Button1, 4, 1);
+    setTabOrder(txtUsername, txtPassword);
+    setTabOrder(txtPassword, Button1);
+    setTabOrder(Button1, Button2);
+    layout->setSizeConstraint(QLayout::SetFixedSize);
+    setMinimumSize(194, 140);
+
+    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    // Escape and the close box cancel the same way: QDialog::reject.
+    connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+void TfrmLogin::Button1Click() {
+    if (txtUsername->text().isEmpty() || txtPassword->text().isEmpty()) {
+        ShowMessage(QStringLiteral("Bitte geben Sie Benutzername und Passwort ein!"));
+        return;
+    }
+    Confirmed = true;
+    accept();
+}
+
+}  // namespace pallidor

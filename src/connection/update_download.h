@@ -1,0 +1,67 @@
+#pragma once
+// The update offered at sign-in: fetch the updater from the proxy host, check its signature,
+// start it and end the console. Every failure passes silently and the sign-in goes on.
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace pallidor {
+
+inline constexpr std::uint16_t kUpdatePort = 9105;
+inline constexpr std::string_view kUpdatePath = "/update/PDUpdate.exe";
+inline constexpr std::string_view kUpdateSignaturePath = "/update/PDUpdate.exe.sig";
+inline constexpr std::string_view kUpdateFileName = "PDUpdate.exe";
+// The publisher's public key, installed beside the program.
+inline constexpr std::string_view kUpdateKeyFileName = "PDUpdate.pub";
+
+// A blocking HTTP GET that keeps the user-interface thread's events going.
+class HttpGet {
+public:
+    // Takes the next chunk of the body; false ends the transfer as failed.
+    using BodySink = std::function<bool(std::string_view chunk)>;
+
+    virtual ~HttpGet() = default;
+    // True only for a complete response with a 2xx status whose every chunk the sink took;
+    // redirects are not followed.
+    virtual bool Get(const std::string& host, std::uint16_t port, const std::string& path,
+                     const BodySink& sink) = 0;
+};
+
+class ProgramStarter {
+public:
+    virtual ~ProgramStarter() = default;
+    // Starts `program` as a process of its own; the outcome is not examined.
+    virtual void StartDetached(const std::string& program,
+                               const std::vector<std::string>& arguments) = 0;
+};
+
+struct ProgramLocation {
+    std::string path;    // full path of the running program
+    std::string folder;  // its folder, with the final separator
+};
+
+class UpdateDownload {
+public:
+    UpdateDownload(HttpGet& http, ProgramStarter& starter, ProgramLocation program,
+                   std::function<void()> quit);
+
+    // The update step of the "authstatus" reply. True when the updater was started and the
+    // application asked to end: nothing more of the line may run. An offer that arrives while
+    // a download runs is ignored.
+    bool Run(std::string_view newVersion, const std::string& proxyHost);
+
+private:
+    bool Fetch(const std::string& host, const std::string& target);
+    bool Verified(const std::string& host, const std::string& target);
+
+    HttpGet& http_;
+    ProgramStarter& starter_;
+    ProgramLocation program_;
+    std::function<void()> quit_;
+    bool running_ = false;
+};
+
+}  // namespace pallidor

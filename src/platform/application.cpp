@@ -1,0 +1,72 @@
+#include "platform/application.h"
+
+#include <QApplication>
+#include <QMessageBox>
+#include <exception>
+
+#include "platform/text_codec.h"
+#include "protocol/errors.h"
+
+namespace pallidor {
+namespace {
+
+bool gShowMainForm = true;
+bool gTerminated = false;
+
+QString MessageOf(const std::exception& error) {
+    return FromWire(error.what());
+}
+
+}  // namespace
+
+QString Application::Title() {
+    return QApplication::applicationDisplayName();
+}
+
+void Application::SetTitle(const QString& title) {
+    QApplication::setApplicationDisplayName(title);
+}
+
+bool Application::ShowMainForm() {
+    return gShowMainForm;
+}
+
+void Application::SetShowMainForm(bool show) {
+    gShowMainForm = show;
+}
+
+void Application::Terminate() {
+    gTerminated = true;
+    // Leaves every running event loop, so an open modal dialog or message box closes as
+    // cancelled and one opened later closes at once; main() does not enter its loop after this.
+    QCoreApplication::exit(0);
+}
+
+bool Application::Terminated() {
+    return gTerminated;
+}
+
+void Application::ProcessMessages() {
+    QApplication::processEvents(QEventLoop::AllEvents);
+}
+
+void Application::ShowException(const QString& message) {
+    QString text = message;
+    if (!text.endsWith(QLatin1Char('.'))) {
+        text += QLatin1Char('.');
+    }
+    QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+void Guarded(const std::function<void()>& handler) {
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        Application::ShowException(MessageOf(error));
+    } catch (...) {
+        Application::ShowException(QStringLiteral("Unbekannter Fehler"));
+    }
+}
+
+}  // namespace pallidor

@@ -1,0 +1,36 @@
+#pragma once
+// The application object the windows rely on: its title, whether the main window is shown in
+// this run, the request to end, one pass over pending events, and the standard error box for
+// an error that leaves a handler. Qt never sees a C++ exception: every handler runs Guarded.
+
+#include <QString>
+#include <functional>
+
+namespace pallidor {
+
+class Application {
+public:
+    static QString Title();
+    static void SetTitle(const QString& title);
+
+    // Cleared by "/quit", "/help" and "/?": the main window is not shown in this run.
+    static bool ShowMainForm();
+    static void SetShowMainForm(bool show);
+
+    // Asks the application to end once control is back in the main event loop; every open
+    // modal dialog closes as cancelled.
+    static void Terminate();
+    static bool Terminated();
+
+    // One pass over the pending events of the user-interface thread.
+    static void ProcessMessages();
+
+    // The standard error box: the error's message, the title as caption, one OK.
+    static void ShowException(const QString& message);
+};
+
+// Runs one handler; an error that leaves it is shown in the standard error box and the
+// program goes on.
+void Guarded(const std::function<void()>& handler);
+
+}  // namespace pallidor

@@ -1,0 +1,142 @@
+#include "platform/client_socket.h"
+
+#include <QHostAddress>
+#include <QHostInfo>
+#include <QNetworkProxy>
+
+namespace pallidor {
+
+ClientSocket::ClientSocket(QObject* parent) : QObject(parent) {}
+
+void ClientSocket::attach(QTcpSocket* socket) {
+    socket_ = socket;
+    errorReported_ = false;
+    connect(socket, &QTcpSocket::connected, this, [this, socket] {
+        if (socket == socket_) {
+            post(Event::Connect);
+        }
+    });
+    connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
+        if (socket == socket_) {
+            const QByteArray bytes = socket->readAll();
+            post(Event::Read, bytes.toStdString());
+        }
+    });
+    connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+        // After an error the error event stands alone; a regular close is a disconnect.
+        if (socket == socket_ && !errorReported_) {
+            post(Event::Disconnect);
+        }
+    });
+    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
+        if (socket != socket_ || e == QAbstractSocket::RemoteHostClosedError) {
+            return;
+        }
+        errorReported_ = true;
+        post(Event::Error, socket->errorString().toStdString());
+    });
+}
+
+void ClientSocket::open() {
+    if (socket_ != nullptr) {
+        // A new opening takes the place of an attempt still under way.
+        QTcpSocket* previous = socket_;
+        socket_ = nullptr;
+        events_.clear();
+        previous->abort();
+        previous->deleteLater();
+    }
+    if (host_.isEmpty()) {
+        // Nothing to connect to: the error and the close are reported at once.
+        if (onError) {
+            onError(QStringLiteral("Host not found"));
+        }
+        if (onDisconnect) {
+            onDisconnect();
+        }
+        return;
+    }
+    auto* socket = new QTcpSocket(this);
+    socket->setProxy(QNetworkProxy::NoProxy);
+    attach(socket);
+    socket->connectToHost(host_, port_);
+}
+
+void ClientSocket::close() {
+    if (socket_ == nullptr) {
+        return;
+    }
+    QTcpSocket* socket = socket_;
+    socket_ = nullptr;
+    const bool wasConnected = socket->state() == QAbstractSocket::ConnectedState;
+    socket->abort();
+    socket->deleteLater();
+    // Events of the closed connection that have not been delivered yet are dropped with it.
+    events_.clear();
+    if (wasConnected && onDisconnect) {
+        onDisconnect();
+    }
+}
+
+bool ClientSocket::connected() const {
+    return socket_ != nullptr && socket_->state() == QAbstractSocket::ConnectedState;
+}
+
+void ClientSocket::send(const std::string& bytes) {
+    if (connected()) {
+        socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+}
+
+void ClientSocket::lookupPeerName(std::function<void(const QString&)> done) {
+    if (!connected()) {
+        return;
+    }
+    const QHostAddress peer = socket_->peerAddress();
+    QHostInfo::lookupHost(peer.toString(), this, [peer, done](const QHostInfo& info) {
+        const QString name = info.hostName();
+        QHostAddress asAddress(name);
+        done(info.error() != QHostInfo::NoError || asAddress == peer ? QString() : name);
+    });
+}
+
+void ClientSocket::post(Event::Kind kind, std::string data) {
+    events_.push_back(Event{kind, std::move(data)});
+    QMetaObject::invokeMethod(this, &ClientSocket::deliverNext, Qt::QueuedConnection);
+}
+
+void ClientSocket::deliverNext() {
+    if (events_.empty()) {
+        return;
+    }
+    Event event = std::move(events_.front());
+    events_.pop_front();
+    switch (event.kind) {
+        case Event::Connect:
+            if (onConnect) {
+                onConnect();
+            }
+            break;
+        case Event::Read:
+            if (onRead) {
+                onRead(std::move(event.data));
+            }
+            break;
+        case Event::Disconnect:
+            if (socket_ != nullptr) {
+                socket_->deleteLater();
+                socket_ = nullptr;
+            }
+            if (onDisconnect) {
+                onDisconnect();
+            }
+            break;
+        case Event::Error:
+            if (onError) {
+                onError(QString::fromStdString(event.data));
+            }
+            break;
+    }
+}
+
+}  // namespace pallidor

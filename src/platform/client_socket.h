@@ -1,0 +1,58 @@
+#pragma once
+// The proxy connection: a non-blocking TCP client whose four events (connected, data, closed,
+// error) reach the console on the user-interface thread, one at a time and in the order they
+// happened. Events are delivered from a queue rather than from inside Qt's own signals, so a
+// handler may run a nested event loop in which later events are delivered.
+
+#include <QObject>
+#include <QString>
+#include <QTcpSocket>
+#include <deque>
+#include <functional>
+#include <string>
+
+namespace pallidor {
+
+class ClientSocket : public QObject {
+    Q_OBJECT
+public:
+    explicit ClientSocket(QObject* parent = nullptr);
+
+    void setHost(const QString& host) { host_ = host; }
+    void setPort(quint16 port) { port_ = port; }
+    QString host() const { return host_; }
+    quint16 port() const { return port_; }
+
+    // Starts an asynchronous open; an empty host fails at once, before this returns.
+    void open();
+    // Closing an established connection delivers the disconnect event before it returns.
+    void close();
+    bool connected() const;
+    void send(const std::string& bytes);
+
+    // The peer's host name by reverse lookup, or empty when it has none; asked for once the
+    // connection stands, answered on the user-interface thread.
+    void lookupPeerName(std::function<void(const QString&)> done);
+
+    std::function<void()> onConnect;
+    std::function<void(std::string)> onRead;
+    std::function<void()> onDisconnect;
+    std::function<void(const QString& message)> onError;
+
+private:
+    struct Event {
+        enum Kind { Connect, Read, Disconnect, Error } kind;
+        std::string data;
+    };
+    void post(Event::Kind kind, std::string data = {});
+    void deliverNext();
+    void attach(QTcpSocket* socket);
+
+    QString host_;
+    quint16 port_ = 0;
+    QTcpSocket* socket_ = nullptr;
+    std::deque<Event> events_;
+    bool errorReported_ = false;
+};
+
+}  // namespace pallidor

@@ -1,0 +1,104 @@
+#include "platform/jpeg_image.h"
+
+#include <csetjmp>
+#include <cstddef>
+#include <cstdio>
+
+#include <jpeglib.h>
+
+namespace pallidor {
+namespace {
+
+// No screen is larger; a header of a few bytes can claim 65500 x 65500 pixels (16 GB).
+constexpr unsigned long long kMaxPixels = 8192ULL * 8192ULL;
+
+// QImage::Format_RGB32 in memory order, the unused byte set to 0xFF as Qt expects.
+constexpr J_COLOR_SPACE kRgb32Space = Q_BYTE_ORDER == Q_LITTLE_ENDIAN ? JCS_EXT_BGRA : JCS_EXT_ARGB;
+
+struct ErrorManager {
+    jpeg_error_mgr base;
+    std::jmp_buf escape;
+};
+
+// libjpeg's own handler ends the process; return to Decode instead.
+[[noreturn]] void LeaveDecoding(j_common_ptr info) {
+    std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->escape, 1);
+}
+
+// Warnings (data cut short, corrupt entropy data) would go to stderr.
+void IgnoreMessage(j_common_ptr) {}
+
+struct Rows {
+    unsigned char* first = nullptr;
+    std::ptrdiff_t stride = 0;
+};
+
+struct DestroyOnReturn {
+    jpeg_decompress_struct* info;
+    ~DestroyOnReturn() { jpeg_destroy_decompress(info); }
+};
+
+// allocate(width, height) gives the memory of the decoded rows; it runs once, between the
+// header and the first row. Only objects declared before setjmp may have destructors here, as a
+// fatal error in libjpeg jumps back to it. Bytes that end early give rows libjpeg fills itself.
+template <typename Allocate>
+bool Decode(std::string_view bytes, J_COLOR_SPACE space, Allocate&& allocate) {
+    jpeg_decompress_struct info{};
+    ErrorManager errors{};
+    info.err = jpeg_std_error(&errors.base);
+    errors.base.error_exit = LeaveDecoding;
+    errors.base.output_message = IgnoreMessage;
+    DestroyOnReturn destroy{&info};
+    if (setjmp(errors.escape) != 0) {
+        return false;
+    }
+    jpeg_create_decompress(&info);
+    jpeg_mem_src(&info, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&info, TRUE);
+    if (static_cast<unsigned long long>(info.image_width) * info.image_height > kMaxPixels) {
+        return false;
+    }
+    info.out_color_space = space;
+    jpeg_start_decompress(&info);
+    const Rows rows = allocate(info.output_width, info.output_height);
+    if (rows.first == nullptr) {
+        return false;
+    }
+    while (info.output_scanline < info.output_height) {
+        JSAMPROW row = rows.first + rows.stride * static_cast<std::ptrdiff_t>(info.output_scanline);
+        jpeg_read_scanlines(&info, &row, 1);
+    }
+    // The trailer after the last row is not read: junk there must not cost a complete picture.
+    return true;
+}
+
+}  // namespace
+
+std::optional<QImage> LoadJpeg(std::string_view bytes) {
+    QImage image;
+    const bool decoded = Decode(bytes, kRgb32Space, [&image](JDIMENSION width, JDIMENSION height) {
+        image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
+        return Rows{image.bits(), static_cast<std::ptrdiff_t>(image.bytesPerLine())};
+    });
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return image;
+}
+
+std::optional<RgbPixels> DecodeJpegRgb(std::string_view bytes) {
+    RgbPixels pixels;
+    const bool decoded = Decode(bytes, JCS_RGB, [&pixels](JDIMENSION width, JDIMENSION height) {
+        pixels.width = static_cast<int>(width);
+        pixels.height = static_cast<int>(height);
+        const auto stride = static_cast<std::ptrdiff_t>(width) * 3;
+        pixels.rgb.resize(static_cast<std::size_t>(stride) * height);
+        return Rows{pixels.rgb.data(), stride};
+    });
+    if (!decoded) {
+        return std::nullopt;
+    }
+    return pixels;
+}
+
+}  // namespace pallidor

@@ -1,0 +1,25 @@
+#pragma once
+// JPEG decoding with libjpeg: the header, then the full picture straight into the memory of
+// the image that is shown. Nothing here ever ends the process or writes to stderr.
+
+#include <QImage>
+#include <optional>
+#include <string_view>
+#include <vector>
+
+namespace pallidor {
+
+// The picture in the form the screenshot window paints (QImage::Format_RGB32). Bytes that end
+// after a valid header give the picture as far as it decodes; bytes that are not a JPEG file,
+// or damage libjpeg cannot get past, give nullopt.
+std::optional<QImage> LoadJpeg(std::string_view bytes);
+
+// The same decoding into a plain buffer, three bytes R, G, B per pixel, rows without padding.
+struct RgbPixels {
+    int width = 0;
+    int height = 0;
+    std::vector<unsigned char> rgb;
+};
+std::optional<RgbPixels> DecodeJpegRgb(std::string_view bytes);
+
+}  // namespace pallidor

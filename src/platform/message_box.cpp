@@ -1,0 +1,14 @@
+#include "platform/message_box.h"
+
+#include <QMessageBox>
+
+#include "platform/application.h"
+
+namespace pallidor {
+
+void ShowMessage(const QString& text) {
+    QMessageBox box(QMessageBox::NoIcon, Application::Title(), text, QMessageBox::Ok);
+    box.exec();
+}
+
+}  // namespace pallidor

@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QString>
+
+class QWidget;
+
+namespace pallidor {
+
+// The simple message box: the application's title as caption, the text, one OK; modal.
+void ShowMessage(const QString& text);
+
+}  // namespace pallidor

@@ -1,0 +1,25 @@
+#include "platform/program_start.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QProcess>
+#include <QStringList>
+
+namespace pallidor {
+
+ProgramLocation CurrentProgram() {
+    return {
+        QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+        QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString()};
+}
+
+void DetachedStarter::StartDetached(const std::string& program,
+                                    const std::vector<std::string>& arguments) {
+    QStringList list;
+    for (const std::string& argument : arguments) {
+        list << QFile::decodeName(QByteArray::fromStdString(argument));
+    }
+    QProcess::startDetached(QFile::decodeName(QByteArray::fromStdString(program)), list);
+}
+
+}  // namespace pallidor

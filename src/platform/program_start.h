@@ -1,0 +1,17 @@
+#pragma once
+// The running program's own location, and starting another program as a process of its own.
+
+#include "connection/update_download.h"
+
+namespace pallidor {
+
+// The full path of the running program and its folder with the final "/".
+ProgramLocation CurrentProgram();
+
+class DetachedStarter : public ProgramStarter {
+public:
+    void StartDetached(const std::string& program,
+                       const std::vector<std::string>& arguments) override;
+};
+
+}  // namespace pallidor

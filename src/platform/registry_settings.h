@@ -1,0 +1,24 @@
+#pragma once
+// The settings store on this platform: the registry key Software\Pallidor\v2 under
+// HKEY_LOCAL_MACHINE on Windows, elsewhere the machine-wide INI file /etc/pallidor/v2.ini.
+// PALLIDOR_SETTINGS names another INI file instead (trials and tests).
+
+#include <QString>
+
+#include "connection/settings_store.h"
+
+namespace pallidor {
+
+class RegistrySettings : public SettingsStore {
+public:
+    RegistrySettings();
+    std::string ReadString(const std::string& name) override;
+    void WriteString(const std::string& name, const std::string& value) override;
+
+    static QString Location();
+
+private:
+    QString location_;
+};
+
+}  // namespace pallidor

@@ -1,0 +1,39 @@
+#include "platform/tftp_admission.h"
+
+namespace pallidor {
+
+namespace {
+
+// Both modes are stored exactly as received: the file is passed on byte for byte.
+bool IsStoredMode(std::string_view mode) {
+    const std::string lower = TftpLowerCase(mode);
+    return lower == "octet" || lower == "netascii";
+}
+
+TftpAdmission Answer(std::string packet) {
+    return {TftpAdmission::Kind::Answer, std::move(packet), {}};
+}
+
+}  // namespace
+
+TftpAdmission AdmitTftpRequest(std::string_view datagram, std::size_t sizeCap) {
+    const auto opcode = TftpOpcodeOf(datagram);
+    if (!opcode || *opcode == static_cast<std::uint16_t>(TftpOpcode::Error)) {
+        return {};
+    }
+    auto request = ParseTftpRequest(datagram);
+    if (!request) {
+        return Answer(MakeTftpError(TftpErrorCode::IllegalOperation, kTftpIllegalOperationText));
+    }
+    if (request->opcode == TftpOpcode::ReadRequest ||
+        !IsStoredMode(request->mode)) {
+        return Answer(MakeTftpAccessDenied(request->fileName));
+    }
+    const auto announced = NegotiateTftpOptions(request->options).announcedSize;
+    if (announced && *announced > sizeCap) {
+        return Answer(MakeTftpError(TftpErrorCode::DiskFull, kTftpDiskFullText));
+    }
+    return {TftpAdmission::Kind::AskWrite, {}, std::move(*request)};
+}
+
+}  // namespace pallidor

@@ -1,0 +1,146 @@
+#include "protocol/query_line.h"
+
+#include <algorithm>
+#include <cstdint>
+
+namespace pallidor {
+
+namespace {
+
+constexpr char kComma = ',';
+constexpr char kQuote = '"';
+
+bool IsBlank(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 1 && byte <= 32;
+}
+
+char FoldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
+
+bool EqualFolded(std::string_view a, std::string_view b) {
+    return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
+               return FoldAscii(x) == FoldAscii(y);
+           });
+}
+
+// Reads the quoted field whose opening quote is at `pos`; leaves `pos` after the closing quote.
+std::string ReadQuoted(std::string_view line, std::size_t& pos) {
+    std::string field;
+    std::size_t from = pos + 1;
+    for (;;) {
+        const std::size_t quote = line.find(kQuote, from);
+        if (quote == std::string_view::npos) {
+            // No closing quote: the rest of the line minus its last character.
+            if (from < line.size()) {
+                field.append(line.substr(from, line.size() - from - 1));
+            }
+            pos = line.size();
+            return field;
+        }
+        field.append(line.substr(from, quote - from));
+        if (quote + 1 < line.size() && line[quote + 1] == kQuote) {
+            field.push_back(kQuote);
+            from = quote + 2;
+            continue;
+        }
+        pos = quote + 1;
+        return field;
+    }
+}
+
+std::string ReadPlain(std::string_view line, std::size_t& pos) {
+    const std::size_t from = pos;
+    while (pos < line.size() && line[pos] != kComma && !IsBlank(line[pos])) {
+        ++pos;
+    }
+    return std::string(line.substr(from, pos - from));
+}
+
+void SkipBlanks(std::string_view line, std::size_t& pos) {
+    while (pos < line.size() && IsBlank(line[pos])) {
+        ++pos;
+    }
+}
+
+// FNV-1a over the folded bytes, its high half folded into the low one.
+std::uint32_t HashFolded(std::string_view key) {
+    std::uint64_t hash = 14695981039346656037ull;
+    for (const char c : key) {
+        hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211ull;
+    }
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+}
+
+}  // namespace
+
+ParamList SplitQueryLine(std::string_view line) {
+    line = line.substr(0, std::min(line.find('\0'), line.size()));
+    ParamList params;
+    params.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), kComma)) + 1);
+    std::size_t pos = 0;
+    SkipBlanks(line, pos);
+    while (pos < line.size()) {
+        params.push_back(line[pos] == kQuote ? ReadQuoted(line, pos) : ReadPlain(line, pos));
+        SkipBlanks(line, pos);
+        if (pos < line.size() && line[pos] == kComma) {
+            if (pos + 1 == line.size()) {
+                params.emplace_back();
+            }
+            ++pos;
+            SkipBlanks(line, pos);
+        }
+    }
+    return params;
+}
+
+std::string GetParamValue(const ParamList& params, std::string_view key) {
+    std::string value;
+    for (std::size_t i = 0; i < params.size(); i += 2) {
+        if (EqualFolded(params[i], key)) {
+            value = i + 1 < params.size() ? params[i + 1] : std::string();
+        }
+    }
+    return value;
+}
+
+std::string AsciiLower(std::string_view text) {
+    std::string folded(text);
+    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
+    return folded;
+}
+
+ParamIndex::ParamIndex(const ParamList& params) : params_(params) {
+    std::size_t size = 2;
+    while (size < params.size()) {  // at most half full: one slot per key, two per entry
+        size *= 2;
+    }
+    slots_.resize(size);
+    for (std::size_t i = 0; i < params.size(); i += 2) {
+        const std::uint32_t hash = HashFolded(params[i]);
+        Slot& slot = slots_[slotFor(params[i], hash)];
+        slot.hash = hash;
+        slot.valueAt = static_cast<std::uint32_t>(i + 1);  // a later equal key overwrites
+    }
+}
+
+std::string ParamIndex::value(std::string_view key) const {
+    const Slot& slot = slots_[slotFor(key, HashFolded(key))];
+    if (slot.valueAt == 0 || slot.valueAt >= params_.size()) {
+        return {};
+    }
+    return params_[slot.valueAt];
+}
+
+std::size_t ParamIndex::slotFor(std::string_view key, std::uint32_t hash) const {
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at].valueAt != 0 &&
+           (slots_[at].hash != hash || !EqualFolded(params_[slots_[at].valueAt - 1], key))) {
+        at = (at + 1) & mask;
+    }
+    return at;
+}
+
+}  // namespace pallidor

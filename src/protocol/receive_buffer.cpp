@@ -1,0 +1,52 @@
+#include "protocol/receive_buffer.h"
+
+#include <algorithm>
+
+namespace pallidor {
+
+void ReceiveBuffer::append(std::string_view bytes) {
+    // Drop the lines already handed on once they outweigh what still waits, so that each
+    // byte is moved a bounded number of times.
+    if (start_ > 0 && start_ >= data_.size() - start_) {
+        data_.erase(0, start_);
+        scan_ -= start_;
+        start_ = 0;
+    }
+    data_.append(bytes);
+}
+
+std::optional<std::string> ReceiveBuffer::takeLine() {
+    const std::size_t end = data_.find("\r\n", std::max(scan_, start_));
+    if (end == std::string::npos) {
+        // A CR at the very end may still be completed by the next append.
+        scan_ = std::max(start_, data_.empty() ? 0 : data_.size() - 1);
+        return std::nullopt;
+    }
+    std::string line = data_.substr(start_, end - start_);
+    start_ = end + 2;
+    scan_ = start_;
+    if (start_ == data_.size()) {
+        data_.clear();
+        start_ = 0;
+        scan_ = 0;
+    }
+    return line;
+}
+
+void ReceiveBuffer::discardIncompleteLine() {
+    const std::size_t last = data_.rfind("\r\n");
+    const std::size_t keep = last == std::string::npos || last < start_ ? start_ : last + 2;
+    data_.resize(keep);
+    scan_ = std::min(scan_, keep);
+    if (start_ == data_.size()) {
+        data_.clear();
+        start_ = 0;
+        scan_ = 0;
+    }
+}
+
+std::string_view ReceiveBuffer::pending() const {
+    return std::string_view(data_).substr(start_);
+}
+
+}  // namespace pallidor

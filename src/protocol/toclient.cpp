@@ -1,0 +1,39 @@
+#include "protocol/toclient.h"
+
+#include "protocol/line_builder.h"
+
+namespace pallidor {
+
+namespace {
+
+constexpr std::string_view kLock = "action|lock";
+
+}  // namespace
+
+std::string ToClientLine(const std::vector<std::string>& destinations, std::string_view command) {
+    LineBuilder builder("toclient");
+    for (std::size_t i = 0; i < destinations.size(); ++i) {
+        const std::string number = std::to_string(i);
+        builder.add("ClientDst" + number, destinations[i]).add("ClientData" + number, command);
+    }
+    builder.add("ClientCount", std::to_string(destinations.size()));
+    return builder.line();
+}
+
+std::string AutoLockLine(std::string_view ip) {
+    return LineBuilder("toclient")
+        .add("ClientDst0", ip)
+        .add("ClientCount", "1")
+        .add("ClientData0", kLock)
+        .line();
+}
+
+std::string SingleComputerLine(std::string_view ip, std::string_view command) {
+    return LineBuilder("toclient")
+        .add("clientcount", "1")
+        .add("clientdst0", ip)
+        .add("clientdata0", command)
+        .line();
+}
+
+}  // namespace pallidor

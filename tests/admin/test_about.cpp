@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QFile>
+#include <QLabel>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTimer>
+
+#include "admin/uniAbout.h"
+
+namespace pallidor {
+namespace {
+
+QString LabelText(const QWidget& form, const char* name) {
+    const auto* label = form.findChild<QLabel*>(QLatin1String(name));
+    return label ? label->text() : QStringLiteral("<missing>");
+}
+
+TEST(TfrmAbout, ShowsProductVersionAndOk) {
+    TfrmAbout about(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
+    EXPECT_FALSE(about.isVisible());
+    EXPECT_EQ(about.windowTitle(), QStringLiteral("Info"));
+    EXPECT_EQ(LabelText(about, "ProductName"), QStringLiteral("Pallidor Lehrerinterface"));
+    EXPECT_EQ(LabelText(about, "Version"), QStringLiteral("Version 2.4.0.0"));
+    EXPECT_EQ(LabelText(about, "Purpose"),
+              QStringLiteral("Lehrerkonsole der Klassenraumsteuerung"));
+    const auto* ok = about.findChild<QPushButton*>(QStringLiteral("OKButton"));
+    ASSERT_NE(ok, nullptr);
+    EXPECT_EQ(ok->text(), QStringLiteral("OK"));
+    EXPECT_TRUE(ok->isDefault());
+
+    // Two modal runs, each ended by OK; the label stays as computed at creation.
+    for (int run = 0; run < 2; ++run) {
+        QTimer::singleShot(0, ok, &QPushButton::click);
+        EXPECT_EQ(about.exec(), QDialog::Accepted);
+        EXPECT_FALSE(about.isVisible());
+        EXPECT_EQ(LabelText(about, "Version"), QStringLiteral("Version 2.4.0.0"));
+    }
+}
+
+TEST(TfrmAbout, AFileWithoutVersionShowsTheErrorAndKeepsTheDesignText) {
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
+            shown = box->text();
+            box->accept();
+        }
+    });
+    TfrmAbout about("/nonexistent/PDServer");
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Can't get file version information for ")))
+        << shown.toStdString();
+    EXPECT_EQ(LabelText(about, "Version"), QStringLiteral("Version"));
+}
+
+}  // namespace
+}  // namespace pallidor
+
+int main(int argc, char** argv) {
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

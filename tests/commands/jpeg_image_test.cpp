@@ -1,0 +1,114 @@
+#include "platform/jpeg_image.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+#include "jpeg_test_pictures.h"
+
+namespace pallidor {
+namespace {
+
+using test::EncodeJpeg;
+using test::Near;
+using test::Quadrants;
+
+struct PictureCase {
+    const char* name;
+    QImage picture;
+    bool progressive;
+};
+
+TEST(LoadJpeg, DecodesWholePicturesOfEveryKind) {
+    const PictureCase cases[] = {
+        {"baseline", Quadrants(64, 48), false},
+        {"progressive", Quadrants(64, 48), true},
+        {"odd size", Quadrants(37, 21), false},
+        {"grey", Quadrants(64, 48).convertToFormat(QImage::Format_Grayscale8), false},
+    };
+    for (const PictureCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string bytes = EncodeJpeg(c.picture, c.progressive);
+        const std::optional<QImage> loaded = LoadJpeg(bytes);
+        ASSERT_TRUE(loaded.has_value());
+        EXPECT_EQ(loaded->format(), QImage::Format_RGB32);
+        ASSERT_EQ(loaded->size(), c.picture.size());
+        for (const QPoint at : {QPoint(2, 2), QPoint(c.picture.width() - 3, 2),
+                                QPoint(2, c.picture.height() - 3),
+                                QPoint(c.picture.width() - 3, c.picture.height() - 3)}) {
+            EXPECT_TRUE(Near(loaded->pixelColor(at), c.picture.pixelColor(at)))
+                << at.x() << ',' << at.y() << ' '
+                << loaded->pixelColor(at).name().toStdString();
+            EXPECT_EQ(qAlpha(loaded->pixel(at)), 255);
+        }
+
+        // The plain buffer comes from the same decoding, in R, G, B order.
+        const std::optional<RgbPixels> plain = DecodeJpegRgb(bytes);
+        ASSERT_TRUE(plain.has_value());
+        ASSERT_EQ(QSize(plain->width, plain->height), loaded->size());
+        bool same = true;
+        for (int y = 0; y < plain->height; ++y) {
+            for (int x = 0; x < plain->width; ++x) {
+                const unsigned char* p = &plain->rgb[(y * plain->width + x) * 3];
+                same = same && loaded->pixel(x, y) == qRgb(p[0], p[1], p[2]);
+            }
+        }
+        EXPECT_TRUE(same);
+    }
+}
+
+TEST(LoadJpeg, RefusesWhatIsNoJpegPicture) {
+    const std::string jpeg = EncodeJpeg(Quadrants(64, 48));
+    const std::size_t scanStart = jpeg.find("\xFF\xDA");
+    ASSERT_NE(scanStart, std::string::npos);
+
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    Quadrants(16, 16).save(&buffer, "PNG");
+
+    const struct {
+        const char* name;
+        std::string bytes;
+    } cases[] = {
+        {"empty", ""},
+        {"text", "this is not a picture"},
+        {"start marker only", "\xFF\xD8"},
+        {"header cut before the scan", jpeg.substr(0, scanStart)},
+        {"png", png.toStdString()},
+        {"tail of a jpeg", jpeg.substr(2)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_FALSE(LoadJpeg(c.bytes).has_value()) << c.name;
+        EXPECT_FALSE(DecodeJpegRgb(c.bytes).has_value()) << c.name;
+    }
+}
+
+TEST(LoadJpeg, PictureCutShortAfterItsHeaderDecodesAsFarAsItGoes) {
+    const QImage picture = Quadrants(256, 256);
+    for (const bool progressive : {false, true}) {
+        SCOPED_TRACE(progressive ? "progressive" : "baseline");
+        const std::string bytes = EncodeJpeg(picture, progressive);
+        const std::optional<QImage> loaded = LoadJpeg(bytes.substr(0, bytes.size() * 3 / 4));
+        ASSERT_TRUE(loaded.has_value());
+        ASSERT_EQ(loaded->size(), picture.size());
+        if (!progressive) {
+            // The top half arrived whole; the rows after the cut are what libjpeg fills in.
+            EXPECT_TRUE(Near(loaded->pixelColor(10, 10), Qt::red));
+            EXPECT_TRUE(Near(loaded->pixelColor(250, 10), Qt::green));
+            EXPECT_FALSE(Near(loaded->pixelColor(250, 250), Qt::white));
+        }
+    }
+}
+
+TEST(LoadJpeg, HeaderClaimingAHugePictureIsRefused) {
+    std::string bytes = EncodeJpeg(Quadrants(64, 48));
+    const std::size_t frame = bytes.find("\xFF\xC0");
+    ASSERT_NE(frame, std::string::npos);
+    // Frame header: marker, length (2), precision (1), height (2), width (2).
+    bytes.replace(frame + 5, 4, "\xFF\xDC\xFF\xDC");
+    EXPECT_FALSE(LoadJpeg(bytes).has_value());
+}
+
+}  // namespace
+}  // namespace pallidor

@@ -1,0 +1,43 @@
+#pragma once
+// The console as the command line and the to-do step see it: every box, beep, sent line and
+// quit request lands in one log, in order.
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "connection/command_line.h"
+#include "connection/line_sink.h"
+
+namespace pallidor::testing {
+
+struct FakeConsole : CommandLinePorts, LineSink {
+    std::vector<std::string> log;
+    bool failed = false;
+    // Runs inside each message box, as a handler in the box's message loop would.
+    std::function<void()> insideMessageBox;
+
+    void showMessage(const std::string& text) override {
+        log.push_back("message: " + text);
+        if (insideMessageBox) {
+            insideMessageBox();
+        }
+    }
+    void beep() override { log.push_back("beep"); }
+    void showHelpBox(const std::string& text, const std::string& caption) override {
+        log.push_back("help: " + text + " / " + caption);
+    }
+    void hideMainWindow() override { log.push_back("hide"); }
+    bool connectionFailed() const override { return failed; }
+    void requestQuit() override { log.push_back("quit"); }
+    void SendToProxy(const std::string& line) override { log.push_back(line); }
+};
+
+inline ClientEntry Row(const std::string& ip, const std::string& computerName) {
+    ClientEntry row;
+    row.ip = ip;
+    row.computerName = computerName;
+    return row;
+}
+
+}  // namespace pallidor::testing

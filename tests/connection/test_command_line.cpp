@@ -1,0 +1,164 @@
+#include "connection/command_line.h"
+
+#include <gtest/gtest.h>
+
+#include "fake_console.h"
+#include "protocol/toclient.h"
+
+namespace pallidor {
+namespace {
+
+using testing::FakeConsole;
+using testing::Row;
+using Log = std::vector<std::string>;
+
+const std::string kHelp =
+    "help: Informationen zu Befehlszeilenparameter finden Sie in der Dokumentation "
+    "Pallidor.pdf! / Informationen zu Befehlszeilenkommandos";
+
+std::string Missing(const std::string& option) {
+    return "message: Parameterwert fuer " + option + " nicht angegeben! Ignoriert!";
+}
+const std::string kMissingMessage =
+    "message: Parameterwerte fuer /message nicht angegeben! Ignoriert!";
+std::string Unknown(const std::string& arg) {
+    return "message: Der Parameter " + arg + " ist unbekannt!";
+}
+
+struct Case {
+    const char* name;
+    std::vector<std::string> args;
+    bool connectionFailed;
+    Log log;
+    std::vector<ToDoAction> queued;
+    std::string roomParam;
+    bool quitAfterActions;
+};
+
+class ReadCommandLineTable : public ::testing::TestWithParam<Case> {};
+
+TEST_P(ReadCommandLineTable, ShowsQueuesAndSets) {
+    const Case& c = GetParam();
+    FakeConsole console;
+    console.failed = c.connectionFailed;
+    CommandLineOptions options;
+    ToDoQueue queue;
+    ReadCommandLine(c.args, options, queue, console);
+    EXPECT_EQ(console.log, c.log);
+    EXPECT_EQ(queue.actions(), c.queued);
+    EXPECT_EQ(options.roomParam, c.roomParam);
+    EXPECT_EQ(options.quitAfterActions, c.quitAfterActions);
+}
+
+const Case kCases[] = {
+    {"Empty", {}, false, {}, {}, "", false},
+    {"LockAllQuit", {"/lock", "all", "/quit"}, false, {"hide"}, {{"lock", "all", ""}}, "", true},
+    {"UnlockByIp", {"/unlock", "10.0.0.5"}, false, {}, {{"unlock", "10.0.0.5", ""}}, "", false},
+    {"Message",
+     {"/message", "PC07", "Hallo"},
+     false,
+     {},
+     {{"message", "PC07", "|message|48616C6C6F"}},
+     "",
+     false},
+    {"MessageWithoutText",
+     {"/message", "PC07"},
+     false,
+     {kMissingMessage, Unknown("PC07")},
+     {},
+     "",
+     false},
+    {"MessageTextIsOption",
+     {"/message", "PC07", "/quit"},
+     false,
+     {kMissingMessage, Unknown("PC07"), "hide"},
+     {},
+     "",
+     true},
+    {"MessageWithoutDestination", {"/message"}, false, {kMissingMessage}, {}, "", false},
+    {"LockValueIsOption",
+     {"/lock", "/unlock", "PC1"},
+     false,
+     {Missing("/lock")},
+     {{"unlock", "PC1", ""}},
+     "",
+     false},
+    {"EmptyValueReadAsArgument",
+     {"/lock", ""},
+     false,
+     {Missing("/lock"), Unknown("")},
+     {},
+     "",
+     false},
+    {"RoomLast", {"/room"}, false, {Missing("/room")}, {}, "", false},
+    {"LaterRoomWins", {"/room", "R1", "/room", "R2"}, false, {}, {}, "R2", false},
+    {"OptionsAreCaseSensitive",
+     {"/Quit", "/ROOM", "R1"},
+     false,
+     {Unknown("/Quit"), Unknown("/ROOM"), Unknown("R1")},
+     {},
+     "",
+     false},
+    {"HelpThenReadingGoesOn",
+     {"/help", "/lock", "PC1", "/x"},
+     false,
+     {"beep", kHelp, "hide", "quit", Unknown("/x")},
+     {{"lock", "PC1", ""}},
+     "",
+     false},
+    {"QuestionMark", {"/?"}, false, {"beep", kHelp, "hide", "quit"}, {}, "", false},
+    {"QuitAfterEarlierFailureEndsAfterReading",
+     {"/quit", "/room", "R1"},
+     true,
+     {"hide", "quit"},
+     {},
+     "R1",
+     true},
+    {"FailureWithoutQuitKeepsRunning", {"/room", "R1"}, true, {}, {}, "R1", false},
+};
+
+INSTANTIATE_TEST_SUITE_P(Options, ReadCommandLineTable, ::testing::ValuesIn(kCases),
+                         [](const auto& info) { return std::string(info.param.name); });
+
+// A "refresh" handled in a message box's loop runs the to-do step on the same queue.
+class NestedRefresh : public ::testing::Test {
+protected:
+    void SetUp() override {
+        console.insideMessageBox = [this] {
+            RunToDoActions(queue, rows, console, options.quitAfterActions, console);
+        };
+    }
+    void read(const std::vector<std::string>& args) {
+        ReadCommandLine(args, options, queue, console);
+    }
+
+    FakeConsole console;
+    CommandLineOptions options;
+    ToDoQueue queue;
+    std::vector<ClientEntry> rows = {Row("10.0.0.1", "PC1"), Row("10.0.0.2", "PC2")};
+    const std::string lockAll = ToClientLine({"10.0.0.1", "10.0.0.2"}, "action|lock");
+};
+
+TEST_F(NestedRefresh, SendsOnlyWhatWasQueuedAndTheRestAtTheNextRefresh) {
+    read({"/lock", "all", "/x", "/unlock", "PC1"});
+    EXPECT_EQ(console.log, (Log{Unknown("/x"), lockAll}));
+    EXPECT_EQ(queue.actions(), (std::vector<ToDoAction>{{"unlock", "PC1", ""}}));
+
+    console.log.clear();
+    RunToDoActions(queue, rows, console, options.quitAfterActions, console);
+    EXPECT_EQ(console.log, (Log{ToClientLine({"10.0.0.1"}, "action|unlock")}));
+}
+
+TEST_F(NestedRefresh, AfterEarlierQuitEndsAndReadingGoesOn) {
+    read({"/quit", "/lock", "all", "/x", "/unlock", "PC1"});
+    EXPECT_EQ(console.log, (Log{"hide", Unknown("/x"), lockAll, "quit"}));
+    EXPECT_EQ(queue.actions(), (std::vector<ToDoAction>{{"unlock", "PC1", ""}}));
+}
+
+TEST_F(NestedRefresh, DoesNotSeeALaterQuit) {
+    read({"/x", "/quit"});
+    EXPECT_EQ(console.log, (Log{Unknown("/x"), "hide"}));
+}
+
+}  // namespace
+}  // namespace pallidor

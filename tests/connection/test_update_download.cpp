@@ -1,0 +1,156 @@
+// The update against a real HTTP server on loopback, signed with the publisher's tool and
+// started for real: the updater is a script that records its command line.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTcpSocket>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include "connection/update_download.h"
+#include "platform/http_fetch.h"
+#include "platform/program_start.h"
+
+namespace pallidor {
+namespace {
+
+const QString kHost = QStringLiteral("127.0.0.60");
+
+void WriteFile(const QString& path, const QByteArray& content) {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(content);
+}
+
+void RunTool(const QStringList& arguments) {
+    QProcess tool;
+    tool.start(QStringLiteral(PALLIDOR_SIGN_TOOL), arguments);
+    ASSERT_TRUE(tool.waitForFinished());
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+}
+
+bool WaitFor(const std::function<bool()>& condition) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition()) {
+        if (clock.elapsed() > 10'000) {
+            return false;
+        }
+        QThread::msleep(20);
+    }
+    return true;
+}
+
+class UpdateDownloadServer : public testing::Test {
+protected:
+    static void SetUpTestSuite() {
+        served_ = new QTemporaryDir;
+        ASSERT_TRUE(QDir(served_->path()).mkpath(QStringLiteral("update")));
+        server_ = new QProcess;
+        server_->start(
+            QStringLiteral("python3"),
+            {QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"), kHost,
+             QStringLiteral("9105"), QStringLiteral("--directory"), served_->path()});
+        ASSERT_TRUE(server_->waitForStarted());
+        ASSERT_TRUE(WaitFor([] {
+            QTcpSocket probe;
+            probe.connectToHost(kHost, kUpdatePort);
+            return probe.waitForConnected(200);
+        })) << "the HTTP server did not come up";
+    }
+    static void TearDownTestSuite() {
+        server_->kill();
+        server_->waitForFinished();
+        delete server_;
+        delete served_;
+    }
+
+    void SetUp() override {
+        ASSERT_TRUE(program_.isValid());
+        QDir(Served()).removeRecursively();
+        QDir().mkpath(Served());
+        // The publisher's key pair; the public half is installed beside the program.
+        RunTool({QStringLiteral("keygen"), Path("secret.key"), Path("PDUpdate.pub")});
+        WriteFile(Served(QStringLiteral("PDUpdate.exe")), Updater());
+        RunTool({QStringLiteral("sign"), Path("secret.key"), Served(QStringLiteral("PDUpdate.exe")),
+                 Served(QStringLiteral("PDUpdate.exe.sig"))});
+    }
+
+    static QString Served(const QString& name = {}) {
+        return served_->path() + QStringLiteral("/update/") + name;
+    }
+    QString Path(const char* name) const { return program_.filePath(QLatin1String(name)); }
+    QByteArray Updater() const {
+        return "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(Path("started")) +
+               "\"\n";
+    }
+
+    bool Offer() {
+        const std::string folder =
+            QFile::encodeName(program_.path() + QLatin1Char('/')).toStdString();
+        UpdateDownload update(http_, starter_, {folder + "PDServer", folder}, [this] { ++quits_; });
+        return update.Run("available", kHost.toStdString());
+    }
+
+    static QTemporaryDir* served_;
+    static QProcess* server_;
+    QTemporaryDir program_;
+    HttpFetch http_;
+    DetachedStarter starter_;
+    int quits_ = 0;
+};
+
+QTemporaryDir* UpdateDownloadServer::served_ = nullptr;
+QProcess* UpdateDownloadServer::server_ = nullptr;
+
+TEST_F(UpdateDownloadServer, ASignedUpdaterIsStartedWithServerAndTheProgramPath) {
+    ASSERT_TRUE(Offer());
+    EXPECT_EQ(quits_, 1);
+    ASSERT_TRUE(WaitFor([this] { return QFile::exists(Path("started")); }));
+    ASSERT_TRUE(WaitFor([this] { return QFileInfo(Path("started")).size() > 0; }));
+    QFile marker(Path("started"));
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    EXPECT_EQ(marker.readAll(), "server\n" + QFile::encodeName(Path("PDServer")) + "\n");
+}
+
+TEST_F(UpdateDownloadServer, AnythingButASignedUpdaterIsNeverStarted) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"tampered",
+         [] { WriteFile(Served(QStringLiteral("PDUpdate.exe")), "#!/bin/sh\necho evil\n"); }},
+        {"unsigned", [] { QFile::remove(Served(QStringLiteral("PDUpdate.exe.sig"))); }},
+        {"not found", [] { QFile::remove(Served(QStringLiteral("PDUpdate.exe"))); }},
+        // The server answers a folder's name without its final "/" with a redirect.
+        {"redirect",
+         [] {
+             QFile::remove(Served(QStringLiteral("PDUpdate.exe")));
+             QDir().mkpath(Served(QStringLiteral("PDUpdate.exe")));
+             WriteFile(Served(QStringLiteral("PDUpdate.exe/index.html")), "moved");
+         }},
+    };
+    for (const Case& c : cases) {
+        SetUp();
+        c.spoil();
+        EXPECT_FALSE(Offer()) << c.name;
+        EXPECT_EQ(quits_, 0) << c.name;
+        EXPECT_FALSE(QFile::exists(Path("started"))) << c.name;
+    }
+}
+
+}  // namespace
+}  // namespace pallidor
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,51 @@
+#pragma once
+// The real main window under the offscreen platform, connected to a simulated proxy on a
+// loopback address of the test's own.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <memory>
+
+#include "app/uniMain.h"
+#include "console_support.h"
+#include "sim_proxy.h"
+
+class ConsoleTest : public testing::Test {
+protected:
+    // Each test program passes its own address, so programs run in parallel.
+    explicit ConsoleTest(const char* address) : address_(QString::fromLatin1(address)) {}
+
+    void SetUp() override {
+        ASSERT_TRUE(proxy.listen(QHostAddress(address_)));
+        settings.values["Proxy"] = address_.toStdString();
+    }
+
+    void TearDown() override {
+        window.reset();
+        pallidor::frmMain = nullptr;
+    }
+
+    // Creates the window and runs its creation step, as the program's start does.
+    void start(const std::vector<std::string>& arguments = {}) {
+        window = std::make_unique<pallidor::TfrmMain>(settings);
+        pallidor::frmMain = window.get();
+        window->FormCreate(arguments);
+        window->show();
+    }
+
+    void startSignedIn() {
+        start();
+        ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+        ASSERT_TRUE(testsupport::WaitUntil(
+            [&] { return window->Roster().rowCount() == int(proxy.classroom().computers.size()); }));
+    }
+
+    QString panel(int index) const { return window->status[static_cast<std::size_t>(index)]->text(); }
+    bool erweitertEnabled() const { return window->mnuErweitert->menuAction()->isEnabled(); }
+
+    QString address_;
+    testsupport::MemorySettings settings;
+    simproxy::SimProxy proxy;
+    std::unique_ptr<pallidor::TfrmMain> window;
+};

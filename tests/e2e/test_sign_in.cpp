@@ -1,0 +1,179 @@
+// Connection and sign-in of the real main window against the simulated proxy.
+
+#include <QMessageBox>
+#include <QTest>
+
+#include "connection/uniLogin.h"
+#include "console_fixture.h"
+#include "platform/client_socket.h"
+#include "platform/user_name.h"
+#include "protocol/hex_text.h"
+
+using testsupport::AcceptNextMessage;
+using testsupport::OnNextModal;
+using testsupport::WaitUntil;
+
+namespace {
+
+simproxy::AuthReply Reply(const char* authstatus) {
+    simproxy::AuthReply reply;
+    reply.authstatus = authstatus;
+    return reply;
+}
+
+class SignIn : public ConsoleTest {
+protected:
+    SignIn() : ConsoleTest("127.0.0.20") {}
+
+    // Fills the login dialog once it opens and presses the given key in it.
+    static void answerLogin(const QString& user, const QString& password, int key = Qt::Key_Return) {
+        OnNextModal([=](QWidget* modal) {
+            auto* login = qobject_cast<pallidor::TfrmLogin*>(modal);
+            ASSERT_NE(login, nullptr);
+            login->txtUsername->setText(user);
+            login->txtPassword->setText(password);
+            QTest::keyClick(login, static_cast<Qt::Key>(key));
+        });
+    }
+};
+
+TEST_F(SignIn, AcceptedAtOnceAnnouncesItselfAndAsksForTheList) {
+    start();
+    const auto announce = proxy.waitForLine("action,request_auth");
+    ASSERT_TRUE(announce);
+    EXPECT_EQ(announce->toStdString(), "action,request_auth,serverversion,2.4.0.0,winuser," +
+                                           pallidor::StrToHexStr(pallidor::CurrentUserName()));
+    ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+    ASSERT_TRUE(WaitUntil([&] { return window->Roster().rowCount() == 4; }));
+    EXPECT_EQ(panel(0), QStringLiteral("Administrator"));
+    EXPECT_EQ(panel(1), QString::fromStdString(pallidor::CurrentUserName()));
+    EXPECT_TRUE(panel(2).startsWith(QStringLiteral("Verbunden mit ")));
+    EXPECT_TRUE(erweitertEnabled());
+    EXPECT_TRUE(window->mnuDateiAnmelden->isEnabled());
+    EXPECT_EQ(window->AuthLevel(), 2);
+}
+
+TEST_F(SignIn, RefusedThenLoginDialogSendsTheRawFieldsQuoted) {
+    proxy.state().authScript = {Reply("0")};
+    answerLogin(QStringLiteral("lehrer, 1"), QStringLiteral("ge heim\"x"));
+    start();
+    const auto authenticate = proxy.waitForLine("action,authenticate");
+    ASSERT_TRUE(authenticate);
+    EXPECT_EQ(authenticate->toStdString(),
+              "action,authenticate,username,\"lehrer, 1\",password,\"ge heim\"\"x\"");
+    ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+    ASSERT_TRUE(WaitUntil([&] { return panel(0) == QStringLiteral("Administrator"); }));
+}
+
+TEST_F(SignIn, CancelledLoginSendsNothingAndAsksForNoList) {
+    proxy.state().authScript = {Reply("0")};
+    answerLogin(QString(), QString(), Qt::Key_Escape);
+    start();
+    ASSERT_TRUE(WaitUntil([&] { return panel(0) == QStringLiteral("Nicht angemeldet"); }));
+    ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
+    QTest::qWait(200);
+    EXPECT_EQ(proxy.lines().size(), 1);  // only the announcement
+    EXPECT_FALSE(erweitertEnabled());
+    EXPECT_EQ(window->AuthLevel(), 0);
+}
+
+TEST_F(SignIn, SecondRefusalOnOneConnectionShowsTheFailureAndStillAsksForTheList) {
+    simproxy::AuthReply refused = Reply("0");
+    refused.userName = "lehrer";
+    proxy.state().authScript = {refused, refused};
+    answerLogin(QStringLiteral("lehrer"), QStringLiteral("falsch"));
+    QString failure;
+    start();
+    ASSERT_TRUE(proxy.waitForLine("action,authenticate"));
+    AcceptNextMessage([&](const QString& text) { failure = text; });
+    ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+    EXPECT_EQ(failure, QStringLiteral("Die Anmeldung am Proxy ist fehlgeschlagen!"));
+    EXPECT_EQ(panel(0), QStringLiteral("Nicht angemeldet"));
+    EXPECT_EQ(panel(1), QStringLiteral("lehrer"));
+}
+
+struct LevelCase {
+    const char* authstatus;
+    const char* panel;
+    int level;
+    bool erweitert;
+};
+
+TEST_F(SignIn, EachLevelSetsPanelMenuAndAuthLevel) {
+    startSignedIn();
+    const LevelCase cases[] = {{"1", "Normalbenutzer", 1, false},
+                               {"2", "Administrator", 2, true},
+                               {"", "Administrator", 2, true},
+                               {"7", "Administrator", 2, true}};
+    for (const LevelCase& c : cases) {
+        proxy.skipReceivedLines();
+        ASSERT_TRUE(proxy.sendAuthStatus(Reply(c.authstatus)));
+        ASSERT_TRUE(proxy.waitForLine("action,refresh")) << c.authstatus;
+        EXPECT_EQ(panel(0), QString::fromLatin1(c.panel)) << c.authstatus;
+        EXPECT_EQ(window->AuthLevel(), c.level) << c.authstatus;
+        EXPECT_EQ(erweitertEnabled(), c.erweitert) << c.authstatus;
+    }
+    // A line without the key counts as administrator too; "Available" is no update offer.
+    proxy.skipReceivedLines();
+    ASSERT_TRUE(proxy.sendLine("action,authstatus,newversion,Available"));
+    ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+    EXPECT_EQ(window->AuthLevel(), 2);
+}
+
+TEST_F(SignIn, RefusedConnectionShowsTheErrorAndStaysNotConnected) {
+    settings.values["Proxy"] = "127.0.0.21";  // nobody listens there
+    QString error;
+    AcceptNextMessage([&](const QString& text) { error = text; });
+    start();
+    ASSERT_TRUE(WaitUntil([&] { return !error.isEmpty(); }));
+    EXPECT_EQ(error,
+              QStringLiteral("W\u00E4hrend der Verbindung zum Pallidor Proxy ist ein "
+                             "Verbindungsfehler aufgetreten. Sie k\u00F6nnen versuchen, die "
+                             "Verbindung erneut aufzubauen!"));
+    EXPECT_EQ(panel(2), QStringLiteral("Nicht verbunden"));
+    EXPECT_FALSE(window->mnuDateiAnmelden->isEnabled());
+    EXPECT_TRUE(erweitertEnabled());
+}
+
+TEST_F(SignIn, ProxyClosingEmptiesTheListSilentlyAndReconnectSignsInAgain) {
+    startSignedIn();
+    proxy.dropConnection();
+    ASSERT_TRUE(WaitUntil([&] { return panel(2) == QStringLiteral("Nicht verbunden"); }));
+    EXPECT_EQ(window->Roster().rowCount(), 0);
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    EXPECT_FALSE(window->mnuDateiAnmelden->isEnabled());
+    EXPECT_TRUE(erweitertEnabled());
+    EXPECT_EQ(window->AuthLevel(), 2);  // kept until the next reply
+
+    // After reconnecting, a refusal offers the login dialog again.
+    proxy.state().authScript = {Reply("0")};
+    answerLogin(QStringLiteral("lehrer"), QStringLiteral("geheim"));
+    proxy.skipReceivedLines();
+    window->mnuDateiConnect->trigger();
+    ASSERT_TRUE(proxy.waitForLine("action,request_auth"));
+    ASSERT_TRUE(proxy.waitForLine("action,authenticate"));
+    ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+    EXPECT_EQ(proxy.connectionCount(), 2);
+}
+
+TEST_F(SignIn, APartialLineOfALostConnectionDoesNotSpoilTheNextOne) {
+    startSignedIn();
+    proxy.dropMidLine("action,clientdelete,ip,10.0.0.1");
+    ASSERT_TRUE(WaitUntil([&] { return panel(2) == QStringLiteral("Nicht verbunden"); }));
+    proxy.skipReceivedLines();
+    window->mnuDateiConnect->trigger();
+    ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+    ASSERT_TRUE(WaitUntil([&] { return window->Roster().rowCount() == 4; }));
+    EXPECT_EQ(panel(0), QStringLiteral("Administrator"));
+}
+
+TEST_F(SignIn, ReconnectWhileConnectedClosesFirst) {
+    startSignedIn();
+    proxy.skipReceivedLines();
+    window->mnuDateiConnect->trigger();
+    EXPECT_EQ(window->Roster().rowCount(), 0);  // the disconnect steps ran during the close
+    ASSERT_TRUE(proxy.waitForLine("action,request_auth"));
+    ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+}
+
+}  // namespace

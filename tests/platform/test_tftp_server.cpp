@@ -1,0 +1,324 @@
+// The endpoint against real TFTP senders (curl, tftp-hpa, atftp) and a scripted raw peer,
+// with the decision and the completion on this test's own event loop.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QEventLoop>
+#include <QProcess>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <QUdpSocket>
+#include <functional>
+#include <optional>
+#include <random>
+#include <string>
+#include <vector>
+
+#include "platform/tftp_server.h"
+#include "platform/tftp_transfer.h"
+#include "tftp_packets.h"
+
+namespace pallidor {
+namespace {
+
+using namespace test;
+
+// Runs this thread's event loop until done() holds or timeoutMs passed.
+bool Spin(const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    QEventLoop loop;
+    QTimer tick;
+    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
+        if (done() || clock.elapsed() > timeoutMs) {
+            loop.quit();
+        }
+    });
+    tick.start(5);
+    if (!done()) {
+        loop.exec();
+    }
+    return done();
+}
+
+std::string RandomBytes(std::size_t size) {
+    std::mt19937 random(static_cast<unsigned>(size));
+    std::string bytes(size, '\0');
+    for (char& c : bytes) {
+        c = static_cast<char>(random());
+    }
+    return bytes;
+}
+
+struct Completion {
+    std::string bytes;
+    bool success;
+};
+
+class TftpServerTest : public testing::Test {
+protected:
+    void SetUp() override {
+        server.setBindAddress(QHostAddress::LocalHost);
+        server.setPort(0);
+        server.onWriteFile = [this](const std::string& fileName, const std::string& peerIp) {
+            asked.emplace_back(fileName, peerIp);
+            return grant && fileName == "screenshot.jpg";
+        };
+        server.onTransferComplete = [this](std::string bytes, bool success) {
+            completions.push_back({std::move(bytes), success});
+        };
+        ASSERT_TRUE(server.start());
+        ASSERT_NE(server.port(), 0);
+        ASSERT_TRUE(dir.isValid());
+    }
+
+    QString writeFile(const std::string& bytes) {
+        const QString path = dir.filePath(QStringLiteral("upload.bin"));
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(bytes.data(), static_cast<qint64>(bytes.size()));
+        return path;
+    }
+
+    // Runs a sender to its end (and the completion, when one is expected) on our event loop.
+    // None when the sender is not installed, else what it printed.
+    std::optional<QString> runSender(const QString& program, const QStringList& arguments,
+                                     bool expectCompletion) {
+        if (QStandardPaths::findExecutable(program).isEmpty()) {
+            return std::nullopt;
+        }
+        QProcess process;
+        process.setProcessChannelMode(QProcess::MergedChannels);
+        process.start(program, arguments);
+        EXPECT_TRUE(process.waitForStarted());
+        process.closeWriteChannel();
+        EXPECT_TRUE(Spin(
+            [&] {
+                return process.state() == QProcess::NotRunning &&
+                       (!expectCompletion || !completions.empty());
+            },
+            30000));
+        return QString::fromLocal8Bit(process.readAll());
+    }
+
+    QString port() const { return QString::number(server.port()); }
+
+    TftpServer server;
+    QTemporaryDir dir;
+    bool grant = true;
+    std::vector<std::pair<std::string, std::string>> asked;
+    std::vector<Completion> completions;
+};
+
+// How each sender is told to put a local file under a remote name.
+struct Sender {
+    const char* name;
+    QString program;
+    std::function<QStringList(const QString& file, const QString& port, const QString& remote)>
+        arguments;
+};
+
+const Sender kCurl{"curl", QStringLiteral("curl"), [](auto file, auto port, auto remote) {
+                       return QStringList{QStringLiteral("-sS"), QStringLiteral("-T"), file,
+                                          QStringLiteral("tftp://127.0.0.1:%1/%2").arg(port, remote)};
+                   }};
+const Sender kCurlLargeBlocks{
+    "curl blksize 65464", QStringLiteral("curl"), [](auto file, auto port, auto remote) {
+        return QStringList{QStringLiteral("-sS"), QStringLiteral("--tftp-blksize"),
+                           QStringLiteral("65464"), QStringLiteral("-T"), file,
+                           QStringLiteral("tftp://127.0.0.1:%1/%2").arg(port, remote)};
+    }};
+const Sender kTftpHpa{"tftp-hpa", QStringLiteral("tftp"), [](auto file, auto port, auto remote) {
+                          return QStringList{QStringLiteral("127.0.0.1"), port,
+                                             QStringLiteral("-m"),         QStringLiteral("binary"),
+                                             QStringLiteral("-c"),         QStringLiteral("put"),
+                                             file,                         remote};
+                      }};
+const Sender kAtftp{"atftp", QStringLiteral("atftp"), [](auto file, auto port, auto remote) {
+                        return QStringList{QStringLiteral("-p"), QStringLiteral("-l"), file,
+                                           QStringLiteral("-r"), remote, QStringLiteral("127.0.0.1"),
+                                           port};
+                    }};
+const Sender kAtftpOptions{
+    "atftp with options", QStringLiteral("atftp"), [](auto file, auto port, auto remote) {
+        return QStringList{QStringLiteral("--option"), QStringLiteral("blksize 1428"),
+                           QStringLiteral("--option"), QStringLiteral("tsize"),
+                           QStringLiteral("-p"),       QStringLiteral("-l"),
+                           file,                       QStringLiteral("-r"),
+                           remote,                     QStringLiteral("127.0.0.1"),
+                           port};
+    }};
+
+struct UploadCase {
+    Sender sender;
+    std::size_t size;
+};
+
+void PrintTo(const UploadCase& c, std::ostream* os) { *os << c.sender.name << ' ' << c.size; }
+
+class Upload : public TftpServerTest, public testing::WithParamInterface<UploadCase> {};
+
+TEST_P(Upload, ReceivesTheFileByteForByte) {
+    const auto& [sender, size] = GetParam();
+    const std::string bytes = RandomBytes(size);
+    const QString file = writeFile(bytes);
+    if (!runSender(sender.program, sender.arguments(file, port(), QStringLiteral("screenshot.jpg")),
+                  true)) {
+        GTEST_SKIP() << sender.program.toStdString() << " is not installed";
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0], std::make_pair(std::string("screenshot.jpg"), std::string("127.0.0.1")));
+    ASSERT_EQ(completions.size(), 1u);
+    EXPECT_TRUE(completions[0].success);
+    EXPECT_TRUE(completions[0].bytes == bytes) << completions[0].bytes.size() << " bytes";
+}
+
+INSTANTIATE_TEST_SUITE_P(Tftp, Upload,
+                         testing::Values(UploadCase{kCurl, 300017}, UploadCase{kCurl, 0},
+                                         UploadCase{kCurlLargeBlocks, 1000003},
+                                         UploadCase{kCurlLargeBlocks, 65464 * 2},
+                                         UploadCase{kTftpHpa, 512 * 40},
+                                         UploadCase{kTftpHpa, 70001}, UploadCase{kAtftp, 100000},
+                                         UploadCase{kAtftpOptions, 1428 * 3 + 1}));
+
+struct RefusalCase {
+    Sender sender;
+    const char* remote;
+    bool grant;
+};
+
+void PrintTo(const RefusalCase& c, std::ostream* os) {
+    *os << c.sender.name << ' ' << c.remote << (c.grant ? "" : " refused");
+}
+
+class Refusal : public TftpServerTest, public testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(Refusal, AnswersAccessDeniedAndCompletesNothing) {
+    const auto& [sender, remote, grantIt] = GetParam();
+    grant = grantIt;
+    const QString file = writeFile("jpeg");
+    if (!runSender(sender.program, sender.arguments(file, port(), QString::fromLatin1(remote)),
+                   false)) {
+        GTEST_SKIP() << sender.program.toStdString() << " is not installed";
+    }
+    ASSERT_EQ(asked.size(), 1u);
+    EXPECT_EQ(asked[0].first, remote);
+    Spin([] { return false; }, 100);
+    EXPECT_TRUE(completions.empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Tftp, Refusal,
+                         testing::Values(RefusalCase{kCurl, "Screenshot.jpg", true},
+                                         RefusalCase{kTftpHpa, "shots/screenshot.jpg", true},
+                                         RefusalCase{kAtftp, "screenshot.jpg", false},
+                                         RefusalCase{kCurl, "screenshot.jpg", false}));
+
+TEST_F(TftpServerTest, ReadRequestsAreRefusedWithoutAsking) {
+    const QString target = dir.filePath(QStringLiteral("got"));
+    const auto curl = runSender(
+        QStringLiteral("curl"),
+        {QStringLiteral("-sS"), QStringLiteral("-o"), target,
+         QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg").arg(port())},
+        false);
+    const auto hpa = runSender(QStringLiteral("tftp"),
+                                  {QStringLiteral("127.0.0.1"), port(), QStringLiteral("-c"),
+                                   QStringLiteral("get"), QStringLiteral("screenshot.jpg"), target},
+                                  false);
+    if (!curl && !hpa) {
+        GTEST_SKIP() << "no TFTP sender installed";
+    }
+    if (hpa) {
+        EXPECT_TRUE(hpa->contains(QStringLiteral("Access to screenshot.jpg denied")))
+            << hpa->toStdString();
+    }
+    EXPECT_TRUE(asked.empty());
+    EXPECT_TRUE(completions.empty());
+}
+
+// A scripted peer on a raw socket: what no real sender does on purpose.
+class RawPeer {
+public:
+    RawPeer() { socket_.bind(QHostAddress::LocalHost, 0); }
+
+    void send(const std::string& packet, quint16 port) {
+        socket_.writeDatagram(packet.data(), static_cast<qint64>(packet.size()),
+                              QHostAddress::LocalHost, port);
+    }
+    // The next datagram and the port it came from; empty after timeoutMs.
+    std::pair<std::string, quint16> receive(int timeoutMs) {
+        Spin([&] { return socket_.hasPendingDatagrams(); }, timeoutMs);
+        if (!socket_.hasPendingDatagrams()) {
+            return {};
+        }
+        std::string packet(static_cast<std::size_t>(socket_.pendingDatagramSize()), '\0');
+        quint16 port = 0;
+        socket_.readDatagram(packet.data(), static_cast<qint64>(packet.size()), nullptr, &port);
+        return {packet, port};
+    }
+
+private:
+    QUdpSocket socket_;
+};
+
+TEST_F(TftpServerTest, FreshPortForeignPeerAndSilentSender) {
+    RawPeer peer;
+    RawPeer stranger;
+    const std::string request = Request(2, {"screenshot.jpg", "octet", "timeout", "1"});
+    peer.send(request, server.port());
+    peer.send(request, server.port());
+    const auto [oack, transferPort] = peer.receive(2000);
+    EXPECT_EQ(oack, Oack({"timeout", "1"}));
+    EXPECT_NE(transferPort, server.port());
+    EXPECT_EQ(asked.size(), 1u) << "a repeated request is not asked again";
+
+    stranger.send(Data(1, "intruder"), transferPort);
+    EXPECT_EQ(stranger.receive(2000).first, Error(5, "Unknown transfer ID"));
+
+    const std::string block(512, 's');
+    peer.send(Data(1, block), transferPort);
+    EXPECT_EQ(peer.receive(2000), std::make_pair(Ack(1), transferPort));
+    int repeats = 0;
+    while (repeats <= kTftpMaxRetransmissions && peer.receive(1500).first == Ack(1)) {
+        ++repeats;
+    }
+    EXPECT_EQ(repeats, kTftpMaxRetransmissions);
+    ASSERT_TRUE(Spin([&] { return !completions.empty(); }, 1500));
+    EXPECT_FALSE(completions[0].success);
+    EXPECT_EQ(completions[0].bytes, block);
+}
+
+TEST(TftpServerStartTest, TakenPortFailsAndDualStackGivesIpv4Text) {
+    TftpServer first;
+    first.setBindAddress(QHostAddress::Any);
+    first.setPort(0);
+    if (!first.start()) {
+        GTEST_SKIP() << "no dual-stack socket here";
+    }
+    TftpServer second;
+    second.setBindAddress(QHostAddress::Any);
+    second.setPort(first.port());
+    EXPECT_FALSE(second.start());
+
+    std::string peerIp;
+    first.onWriteFile = [&](const std::string&, const std::string& ip) {
+        peerIp = ip;
+        return false;
+    };
+    RawPeer peer;
+    peer.send(Request(2, {"screenshot.jpg", "octet"}), first.port());
+    EXPECT_EQ(peer.receive(2000).first, Error(2, "Access to screenshot.jpg denied"));
+    EXPECT_EQ(peerIp, "127.0.0.1");
+}
+
+}  // namespace
+}  // namespace pallidor
+
+int main(int argc, char** argv) {
+    QCoreApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,84 @@
+#include "app/toolbar_pictures.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QGuiApplication>
+#include <QImage>
+#include <QString>
+
+#include <vector>
+
+namespace {
+
+struct NamedIcon {
+    QString name;
+    QIcon icon;
+};
+
+std::vector<NamedIcon> AllIcons() {
+    std::vector<NamedIcon> icons;
+    for (int index = 0; index <= static_cast<int>(ToolbarPicture::Keyboard); ++index) {
+        icons.push_back({QStringLiteral("toolbar-%1").arg(index),
+                         ToolbarIcon(static_cast<ToolbarPicture>(index))});
+    }
+    icons.push_back({QStringLiteral("program"), ProgramIcon()});
+    return icons;
+}
+
+QImage Render(const QIcon& icon, int size) {
+    return icon.pixmap(QSize(size, size), 1.0).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+// Writes the renderings where a person can look at them, when asked to.
+void SaveForReview(const QImage& image, const QString& name) {
+    const QString directory = qEnvironmentVariable("PALLIDOR_PICTURES_OUT");
+    if (directory.isEmpty()) {
+        return;
+    }
+    QDir().mkpath(directory);
+    ASSERT_TRUE(image.save(QDir(directory).filePath(name + QStringLiteral(".png"))));
+}
+
+class ToolbarPicturesTest : public testing::TestWithParam<int> {};
+
+TEST_P(ToolbarPicturesTest, EachIsARoundOpaqueFaceOfItsRequestedSize) {
+    const int size = GetParam();
+    for (const NamedIcon& named : AllIcons()) {
+        SCOPED_TRACE(named.name.toStdString());
+        const QImage image = Render(named.icon, size);
+        ASSERT_EQ(image.size(), QSize(size, size));
+        const int last = size - 1;
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 2)), 255);
+        EXPECT_EQ(qAlpha(image.pixel(size / 2, size / 8)), 255);
+        for (const QPoint corner :
+             {QPoint(0, 0), QPoint(last, 0), QPoint(0, last), QPoint(last, last)}) {
+            EXPECT_EQ(qAlpha(image.pixel(corner)), 0);
+        }
+        SaveForReview(image, QStringLiteral("%1-%2").arg(named.name).arg(size));
+    }
+}
+
+TEST_P(ToolbarPicturesTest, NoTwoPicturesAreAlike) {
+    const std::vector<NamedIcon> icons = AllIcons();
+    for (std::size_t a = 0; a < icons.size(); ++a) {
+        for (std::size_t b = a + 1; b < icons.size(); ++b) {
+            EXPECT_NE(Render(icons[a].icon, GetParam()), Render(icons[b].icon, GetParam()))
+                << icons[a].name.toStdString() << " and " << icons[b].name.toStdString();
+        }
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, ToolbarPicturesTest, testing::Values(32, 128));
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    // The pictures need no screen; this also lets test discovery run at build time.
+    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QGuiApplication application(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

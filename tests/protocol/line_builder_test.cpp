@@ -1,0 +1,72 @@
+#include "protocol/line_builder.h"
+
+#include <gtest/gtest.h>
+
+#include "protocol/errors.h"
+#include "protocol/query_line.h"
+
+namespace pallidor {
+namespace {
+
+TEST(LineBuilder, WritesActionFirstAndEndsInCrLf) {
+    EXPECT_EQ(LineBuilder("refresh").line(), "action,refresh\r\n");
+    EXPECT_EQ(LineBuilder("login").add("user", "anna").add("").line(),
+              "action,login,user,anna,\r\n");
+}
+
+struct EncodeCase {
+    std::string field;
+    std::string encoded;
+};
+
+class EncodeFieldTest : public testing::TestWithParam<EncodeCase> {};
+
+// Every field is written as expected and reads back unchanged in its place in the line.
+TEST_P(EncodeFieldTest, ReadsBackUnchanged) {
+    const EncodeCase& c = GetParam();
+    EXPECT_EQ(EncodeField(c.field), c.encoded);
+    std::string line = LineBuilder("x").add(c.field).add("k", c.field).add("end").line();
+    line.resize(line.size() - 2);
+    EXPECT_EQ(SplitQueryLine(line), (ParamList{"action", "x", c.field, "k", c.field, "end"}));
+    line = LineBuilder("x").add(c.field).line();
+    line.resize(line.size() - 2);
+    EXPECT_EQ(SplitQueryLine(line), (ParamList{"action", "x", c.field}));
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EncodeFieldTest,
+    testing::Values(EncodeCase{"plain", "plain"}, EncodeCase{"", ""},
+                    EncodeCase{"action|lock", "action|lock"}, EncodeCase{"x\"y", "x\"y"},
+                    EncodeCase{"\xC4pfel\xFF\x80", "\xC4pfel\xFF\x80"},
+                    EncodeCase{"a,b", "\"a,b\""}, EncodeCase{",", "\",\""},
+                    EncodeCase{"my app.exe", "\"my app.exe\""}, EncodeCase{" lead", "\" lead\""},
+                    EncodeCase{"tab\there", "\"tab\there\""}, EncodeCase{"\x01", "\"\x01\""},
+                    EncodeCase{"\"", "\"\"\"\""}, EncodeCase{"\"quoted\"", "\"\"\"quoted\"\"\""},
+                    EncodeCase{"say \"hi\", bye", "\"say \"\"hi\"\", bye\""},
+                    EncodeCase{"end \"", "\"end \"\"\""},
+                    EncodeCase{"evil,action,logout", "\"evil,action,logout\""}));
+
+class UnsendableFieldTest : public testing::TestWithParam<std::string> {};
+
+TEST_P(UnsendableFieldTest, IsRefused) {
+    EXPECT_THROW(EncodeField(GetParam()), UnsendableField);
+    EXPECT_THROW(LineBuilder("x").add(GetParam()), UnsendableField);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, UnsendableFieldTest,
+                         testing::Values("a\r\naction,logout", "a\rb", "a\nb", "\n",
+                                         std::string("a\0b", 3), std::string(1, '\0')));
+
+TEST(UnsendableField, MessageIsGerman) {
+    try {
+        EncodeField("a\nb");
+        FAIL();
+    } catch (const UnsendableField& error) {
+        EXPECT_STREQ(error.what(),
+                     "Ein Feld enthält einen Zeilenumbruch oder ein NUL-Zeichen und kann nicht "
+                     "gesendet werden.");
+    }
+}
+
+}  // namespace
+}  // namespace pallidor

@@ -1,0 +1,64 @@
+#include "protocol/text_helpers.h"
+
+#include <gtest/gtest.h>
+
+#include "protocol/errors.h"
+
+namespace pallidor {
+namespace {
+
+TEST(HasSubstring, MatchesBytesCaseSensitive) {
+    EXPECT_TRUE(HasSubstring("abc", "bc"));
+    EXPECT_FALSE(HasSubstring("abc", "BC"));
+    EXPECT_FALSE(HasSubstring("ab", "abc"));
+    EXPECT_TRUE(HasSubstring("x", ""));
+    EXPECT_TRUE(HasSubstring("", ""));
+}
+
+TEST(SplitFirst, CutsAtFirstSeparator) {
+    const SplitResult none = SplitFirst("abc", "\r\n");
+    EXPECT_EQ(none.head, "");
+    EXPECT_EQ(none.rest, "abc");
+    const SplitResult last = SplitFirst("a\r\n", "\r\n");
+    EXPECT_EQ(last.head, "a");
+    EXPECT_EQ(last.rest, "");
+    const SplitResult two = SplitFirst("a\r\nb\r\nc", "\r\n");
+    EXPECT_EQ(two.head, "a");
+    EXPECT_EQ(two.rest, "b\r\nc");
+}
+
+struct IntCase {
+    std::string text;
+    int value;
+};
+
+class StrToIntValid : public testing::TestWithParam<IntCase> {};
+
+TEST_P(StrToIntValid, Converts) {
+    EXPECT_EQ(StrToInt(GetParam().text), GetParam().value);
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StrToIntValid,
+                         testing::Values(IntCase{"0", 0}, IntCase{"12", 12}, IntCase{"-7", -7},
+                                         IntCase{"+7", 7}, IntCase{"007", 7},
+                                         IntCase{"2147483647", 2147483647},
+                                         IntCase{"-2147483648", -2147483647 - 1}));
+
+class StrToIntInvalid : public testing::TestWithParam<std::string> {};
+
+TEST_P(StrToIntInvalid, ThrowsConversionError) {
+    try {
+        StrToInt(GetParam());
+        FAIL() << "no error for '" << GetParam() << "'";
+    } catch (const ConversionError& error) {
+        EXPECT_EQ(error.what(), "'" + GetParam() + "' is not a valid integer value");
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, StrToIntInvalid,
+                         testing::Values("", "-", "+", "+-1", "--1", " 1", "1 ", "1a", "abc", "1.5",
+                                         "$1A", "2147483648", "-2147483649",
+                                         "99999999999999999999"));
+
+}  // namespace
+}  // namespace pallidor

@@ -1,0 +1,23 @@
+#!/usr/bin/env bash
+# Installs what is missing, builds the console and starts it. With --demo it starts a
+# simulated classroom on 127.0.0.1 first and points the console at it through a throwaway
+# settings file, so the console shows a full class without a real proxy.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+bash tools/install-deps.sh
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > build.log 2>&1 || { cat build.log; exit 1; }
+ninja -C build >> build.log 2>&1 || { tail -100 build.log; exit 1; }
+
+if [ "${1:-}" = "--demo" ]; then
+    shift
+    settings=$(mktemp --suffix=.ini)
+    printf '[General]\nProxy=127.0.0.1\nscreenshotsize=800\nscreenshotresize=yes\n' > "$settings"
+    build/tests/simproxy/pallidor-simproxy --address 127.0.0.1 --computers 30 --churn > /dev/null &
+    proxy=$!
+    trap 'kill $proxy 2>/dev/null; rm -f "$settings"' EXIT
+    sleep 0.5
+    PALLIDOR_SETTINGS="$settings" build/pallidor-lehrer "$@"
+else
+    exec build/pallidor-lehrer "$@"
+fi
