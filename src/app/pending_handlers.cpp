@@ -3,12 +3,9 @@
 
 namespace pallidor {
 
-void CreateSecondaryWindows() {}
 void TfrmMain::runFirstStartConfiguration() {}
 void TfrmMain::startScreenshotEndpoint() {}
-bool TfrmMain::RunUpdate(const std::string&) { return false; }
 void TfrmMain::mnuErweitertKonfigClick() {}
-void TfrmMain::mnuInfoAboutClick() {}
 void TfrmMain::OnRoomListForKonfig(const ParamList&) {}
 void TfrmMain::OnRoomForKonfig(const ParamList&) {}
 void TfrmMain::OnUsers(const ParamList&) {}

@@ -10,9 +10,9 @@
 #include <QToolBar>
 
 #include "app/client_list_model.h"
+#include "app/main_update.h"
 #include "app/toolbar_pictures.h"
 #include "connection/roster_branches.h"
-#include "connection/update_download.h"
 #include "connection/uniLogin.h"
 #include "platform/application.h"
 #include "platform/client_socket.h"

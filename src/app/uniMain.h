@@ -27,7 +27,6 @@ namespace pallidor {
 class ClientListModel;
 class ClientSocket;
 class TftpServer;
-class UpdateDownload;
 class TfrmKonfig;
 class TfrmClientDetails;
 
@@ -168,7 +167,8 @@ private:
     ToDoQueue toDoActions_;
     ReceiveBuffer receiveBuffer_;  // received text not yet cut into lines
     CommandLineOptions options_;
-    std::unique_ptr<UpdateDownload> update_;
+    struct UpdateParts;
+    std::unique_ptr<UpdateParts> update_;
     TfrmKonfig* konfig_ = nullptr;
     TfrmClientDetails* details_ = nullptr;
 

@@ -30,12 +30,6 @@ std::string_view KeyToken(KeyButton button) {
     return {};
 }
 
-std::string AppendKeyToken(std::string_view keys, KeyButton button) {
-    std::string text(keys);
-    text.append(KeyToken(button));
-    return text;
-}
-
 std::string SendKeysCommand(std::string_view keys) {
     return "action|sendkeys|keystosend|" + StrToHexStr(keys);
 }

@@ -173,11 +173,6 @@ void ClientRoster::clear() {
     listener_->resetDone();
 }
 
-void ClientRoster::reserve(std::size_t rows) {
-    rows_.reserve(rows);
-    byIp_.reserve(rows);
-}
-
 void ClientRoster::setRoomFilter(std::vector<std::string> members) {
     foldedMembers_.clear();
     for (const std::string& member : members) {

@@ -65,8 +65,6 @@ public:
     // The computer name listed for the IP, else the IP itself.
     std::string ClientLookup(std::string_view ip) const;
     void clear();
-    // Room for this many rows, so that a large rebuild does not grow the tables step by step.
-    void reserve(std::size_t rows);
 
     int rowCount() const { return static_cast<int>(rows_.size()); }
     const ClientEntry& row(int index) const {

@@ -1,6 +1,5 @@
 #include "connection/roster_branches.h"
 
-#include <algorithm>
 #include <vector>
 
 #include "protocol/hex_text.h"
@@ -47,9 +46,6 @@ void RefreshBranch(const RosterContext& context, const ParamList& params) {
     const ParamIndex line(params);
     const ClientRoster::Rebuild rebuild(context.roster);
     const int count = StrToInt(line.value("clientcount"));
-    // Four pairs of fields per computer: the line bounds what a count can make us reserve.
-    context.roster.reserve(
-        std::min(static_cast<std::size_t>(std::max(count, 0)), params.size() / 8));
     for (int i = 0; i < count; ++i) {
         const std::string userName = HexStrToStr(line.value(Numbered("username", i)));
         const std::string locked = line.value(Numbered("locked", i));

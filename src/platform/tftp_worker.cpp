@@ -6,6 +6,12 @@
 
 namespace pallidor {
 
+namespace {
+
+constexpr std::size_t kLargestDatagram = 65536;
+
+}  // namespace
+
 std::string TftpPeerIpText(const QHostAddress& address) {
     bool isIpv4 = false;
     const quint32 ipv4 = address.toIPv4Address(&isIpv4);
@@ -125,7 +131,8 @@ std::optional<TftpPeer> TftpWorker::receive(QUdpSocket& socket) {
     if (!socket.hasPendingDatagrams()) {
         return std::nullopt;
     }
-    buffer_.resize(static_cast<std::size_t>(std::max<qint64>(socket.pendingDatagramSize(), 0)));
+    // Room for the largest datagram, so that no call is spent asking for its size.
+    buffer_.resize(kLargestDatagram);
     QHostAddress address;
     quint16 port = 0;
     const qint64 size = socket.readDatagram(buffer_.data(), static_cast<qint64>(buffer_.size()),

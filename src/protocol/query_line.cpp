@@ -113,7 +113,7 @@ std::string AsciiLower(std::string_view text) {
 
 ParamIndex::ParamIndex(const ParamList& params) : params_(params) {
     std::size_t size = 2;
-    while (size < params.size()) {  // at most half full: one slot per key, two per entry
+    while (size < params.size() * 3 / 4 + 1) {  // keys fill at most two thirds of the slots
         size *= 2;
     }
     slots_.resize(size);

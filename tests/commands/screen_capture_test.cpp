@@ -114,6 +114,7 @@ TEST_F(ScreenCapture, ClientAreaFromSettingAtEveryScreenshot) {
 }
 
 TEST_F(ScreenCapture, FittedPictureFillsTheAreaCentredWithItsAspect) {
+    Show(blue);  // at natural size first, larger than the window
     settings.values["screenshotresize"] = "yes";
     Show(red);  // 2:1 in 800 x 600: 800 x 400 from y 100
     const QImage drawn = Drawn();
@@ -123,6 +124,7 @@ TEST_F(ScreenCapture, FittedPictureFillsTheAreaCentredWithItsAspect) {
     EXPECT_FALSE(Near(drawn.pixelColor(400, 50), Qt::red));
     EXPECT_FALSE(Near(drawn.pixelColor(400, 550), Qt::red));
     EXPECT_FALSE(Scroller()->horizontalScrollBar()->isVisible());
+    EXPECT_FALSE(Scroller()->verticalScrollBar()->isVisible());
 }
 
 TEST_F(ScreenCapture, OtherwiseNaturalSizeFromTopLeftWithScrollBars) {

@@ -58,7 +58,9 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{{"k", "1", "k", "2"}, "k", "2"},
                     LookupCase{{"k", "1", "K", "2"}, "k", "2"},
                     LookupCase{{"k", "1", "k"}, "k", ""}, LookupCase{{"k"}, "k", ""},
-                    LookupCase{{"k", "1"}, "missing", ""}, LookupCase{{}, "k", ""},
+                    LookupCase{{"k", "1"}, "missing", ""},
+                    LookupCase{{"a", "1", "b"}, "missing", ""},
+                    LookupCase{{"a", "1", "b", "2", "c"}, "missing", ""}, LookupCase{{}, "k", ""},
                     LookupCase{{"a", "k", "b", "1"}, "k", ""},
                     LookupCase{{"a", "k", "k", "2"}, "k", "2"}, LookupCase{{"", "x"}, "", "x"}));
 

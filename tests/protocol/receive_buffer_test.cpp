@@ -76,6 +76,20 @@ TEST(ReceiveBuffer, LongLineAfterManyShortOnes) {
     EXPECT_TRUE(buffer.pending().empty());
 }
 
+TEST(ReceiveBuffer, DiscardIncompleteLineKeepsCompleteOnes) {
+    ReceiveBuffer buffer;
+    buffer.append("one\r\ntwo\r\nthree\r\npar");
+    EXPECT_EQ(buffer.takeLine(), "one");
+    buffer.append("t\r");
+    buffer.discardIncompleteLine();
+    EXPECT_EQ(buffer.pending(), "two\r\nthree\r\n");
+    buffer.append("\nnext\r\n");
+    EXPECT_EQ(TakeAll(buffer), (Lines{"two", "three", "\nnext"}));
+    buffer.append("cut");
+    buffer.discardIncompleteLine();
+    EXPECT_TRUE(buffer.pending().empty());
+}
+
 // A handler that appends while an earlier line is still being handled, as a nested event
 // loop does: every line is taken exactly once and lines start in the order they arrived.
 TEST(ReceiveBuffer, NestedTakeHandsEachLineOnceInOrder) {

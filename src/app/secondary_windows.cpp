@@ -1,0 +1,19 @@
+// The windows that live for the whole run beside the main window.
+
+#include "admin/uniAbout.h"
+#include "app/uniMain.h"
+#include "platform/program_start.h"
+
+namespace pallidor {
+
+TfrmAbout* frmAbout = nullptr;
+
+void CreateSecondaryWindows() {
+    frmAbout = new TfrmAbout(CurrentProgram().path, frmMain);
+}
+
+void TfrmMain::mnuInfoAboutClick() {
+    frmAbout->exec();
+}
+
+}  // namespace pallidor

@@ -1,0 +1,29 @@
+#include "commands/answer_rules.h"
+
+#include "commands/run_message_rules.h"
+#include "protocol/toclient.h"
+
+namespace pallidor {
+
+std::string AnswerText(std::string_view computerName, std::string_view answer) {
+    std::string text = "Der Sch\xFCler PC ";
+    text.append(computerName);
+    text.append(" antwortete mit der folgenden Nachricht:\r\n\r\n");
+    text.append(answer);
+    return text;
+}
+
+std::string AnswerCaption(std::string_view computerName) {
+    return "Pallidor Antwort von " + std::string(computerName);
+}
+
+std::optional<std::string> ReplyLine(std::string_view sendingClient, std::string_view message,
+                                     bool allowAnswer) {
+    const std::optional<std::string> command = MessageCommand(message, allowAnswer);
+    if (!command) {
+        return std::nullopt;
+    }
+    return SingleComputerLine(sendingClient, *command);
+}
+
+}  // namespace pallidor

@@ -1,0 +1,149 @@
+// Commands to the student computers from the real window, as the proxy receives them.
+
+#include <QItemSelectionModel>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+
+#include "console_fixture.h"
+#include "protocol/hex_text.h"
+
+using testsupport::WaitUntil;
+
+namespace {
+
+class ClassroomCommands : public ConsoleTest {
+protected:
+    ClassroomCommands() : ConsoleTest("127.0.0.22") {}
+
+    void select(std::initializer_list<int> rows) {
+        QItemSelectionModel* selection = window->lvwClients->selectionModel();
+        selection->clearSelection();
+        for (const int row : rows) {
+            selection->select(window->lvwClients->model()->index(row, 0),
+                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+
+    std::string ip(int row) const { return window->Roster().row(row).ip; }
+
+    // The next line the console sends after `action`.
+    std::string sentAfter(const std::function<void()>& action) {
+        proxy.skipReceivedLines();
+        action();
+        const auto line = proxy.waitForLine("action,");
+        return line ? line->toStdString() : std::string("(nothing)");
+    }
+};
+
+TEST_F(ClassroomCommands, ButtonsSendToTheSelectedRowsInListOrder) {
+    proxy.classroom() = simproxy::MakeClassroom(5);
+    startSignedIn();
+    select({3, 1});
+    EXPECT_EQ(sentAfter([&] { window->tlbLock->click(); }),
+              "action,toclient,ClientDst0," + ip(1) + ",ClientData0,action|lock,ClientDst1," +
+                  ip(3) + ",ClientData1,action|lock,ClientCount,2");
+    EXPECT_EQ(sentAfter([&] { window->tlbUnlock->click(); }),
+              "action,toclient,ClientDst0," + ip(1) + ",ClientData0,action|unlock,ClientDst1," +
+                  ip(3) + ",ClientData1,action|unlock,ClientCount,2");
+    select({0});
+    EXPECT_EQ(sentAfter([&] { window->mnuErweitertRestart->trigger(); }),
+              "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|restart,ClientCount,1");
+    EXPECT_EQ(sentAfter([&] { window->mnuErweitertExitClient->trigger(); }),
+              "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|unload,ClientCount,1");
+    select({});
+    EXPECT_EQ(sentAfter([&] { window->tlbLock->click(); }), "action,toclient,ClientCount,0");
+}
+
+TEST_F(ClassroomCommands, LockAllLocksEveryRowAndEachComputerThatJoinsLater) {
+    proxy.classroom() = simproxy::MakeClassroom(2);
+    startSignedIn();
+    select({1});
+    EXPECT_EQ(sentAfter([&] { window->tlbLockAll->click(); }),
+              "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|lock,ClientDst1," +
+                  ip(1) + ",ClientData1,action|lock,ClientCount,2");
+    EXPECT_EQ(window->status[3]->text(), QStringLiteral("Alle sperren aktiv!"));
+
+    const simproxy::SimComputer joining{"10.0.0.77", "PC77", "schueler77", "false"};
+    EXPECT_EQ(sentAfter([&] { proxy.sendClientUpdate(joining); }),
+              "action,toclient,ClientDst0,10.0.0.77,ClientCount,1,ClientData0,action|lock");
+    // An update of a listed computer locks nothing.
+    proxy.skipReceivedLines();
+    proxy.sendClientUpdate(joining);
+    window->tlbUnlockAll->click();
+    const auto next = proxy.waitForLine("action,");
+    ASSERT_TRUE(next);
+    EXPECT_TRUE(next->startsWith("action,toclient,ClientDst0,")) << next->toStdString();
+    EXPECT_TRUE(next->endsWith("ClientCount,3")) << next->toStdString();
+    EXPECT_TRUE(window->status[3]->text().isEmpty());
+}
+
+TEST_F(ClassroomCommands, DropDownItemsSendToTheRowAtTheirPosition) {
+    proxy.classroom() = simproxy::MakeClassroom(3);
+    startSignedIn();
+    window->mnuClientsUnlockPopup();
+    const QList<QAction*> items = window->mnuClientsUnlock->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_EQ(items[1]->text(), QStringLiteral("PC02"));
+    EXPECT_EQ(sentAfter([&] { items[1]->trigger(); }),
+              "action,toclient,clientcount,1,clientdst0," + ip(1) + ",clientdata0,action|unlock");
+
+    window->mnuClientsLockPopup();
+    const QList<QAction*> lockItems = window->mnuClientsLock->actions();
+    ASSERT_EQ(lockItems.size(), 3);
+    // The list shrinks while the menu is open: the last item has no row any more.
+    proxy.sendClientDelete(ip(2));
+    ASSERT_TRUE(WaitUntil([&] { return window->Roster().rowCount() == 2; }));
+    proxy.skipReceivedLines();
+    lockItems[2]->trigger();
+    lockItems[0]->trigger();
+    EXPECT_EQ(proxy.waitForLine("action,")->toStdString(),
+              "action,toclient,clientcount,1,clientdst0," + ip(0) + ",clientdata0,action|lock");
+}
+
+// The program itself, started with command-line actions against the simulated proxy.
+class CommandLineRun : public ClassroomCommands {
+protected:
+    int run(const QStringList& arguments) {
+        QTemporaryFile ini;
+        EXPECT_TRUE(ini.open());
+        ini.write("[General]\nProxy=127.0.0.22\n");
+        ini.flush();
+        QProcess console;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        environment.insert(QStringLiteral("PALLIDOR_SETTINGS"), ini.fileName());
+        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        console.setProcessEnvironment(environment);
+        console.start(QStringLiteral(PALLIDOR_CONSOLE), arguments);
+        EXPECT_TRUE(console.waitForStarted());
+        EXPECT_TRUE(WaitUntil([&] { return console.state() == QProcess::NotRunning; }, 20000));
+        return console.exitStatus() == QProcess::NormalExit ? console.exitCode() : -1;
+    }
+
+    QList<QByteArray> sent() const {
+        QList<QByteArray> lines = proxy.lines();
+        lines.removeFirst();  // request_auth
+        return lines;
+    }
+};
+
+TEST_F(CommandLineRun, LockAllQuitLocksEveryComputerAndEnds) {
+    proxy.classroom() = simproxy::MakeClassroom(2);
+    EXPECT_EQ(run({QStringLiteral("/lock"), QStringLiteral("all"), QStringLiteral("/quit")}), 0);
+    EXPECT_EQ(sent(), (QList<QByteArray>{
+                          "action,refresh",
+                          "action,toclient,ClientDst0,10.0.0.1,ClientData0,action|lock,"
+                          "ClientDst1,10.0.0.2,ClientData1,action|lock,ClientCount,2"}));
+}
+
+TEST_F(CommandLineRun, MessageToOneComputerByNameGoesToItsAddress) {
+    proxy.classroom() = simproxy::MakeClassroom(8);
+    EXPECT_EQ(run({QStringLiteral("/message"), QStringLiteral("pc07"), QStringLiteral("Hallo"),
+                   QStringLiteral("/quit")}),
+              0);
+    EXPECT_EQ(sent(), (QList<QByteArray>{"action,refresh",
+                                         "action,toclient,ClientDst0,10.0.0.7,ClientData0,"
+                                         "action|message|message|48616C6C6F,ClientCount,1"}));
+}
+
+}  // namespace

@@ -1,0 +1,132 @@
+// The main window as the teacher sees it, and how received lines reach it.
+
+#include <QHeaderView>
+#include <QMenuBar>
+#include <QMessageBox>
+#include <QTest>
+#include <QToolBar>
+
+#include "console_fixture.h"
+
+using testsupport::AcceptNextMessage;
+using testsupport::OnNextModal;
+using testsupport::WaitUntil;
+
+namespace {
+
+class MainWindow : public ConsoleTest {
+protected:
+    MainWindow() : ConsoleTest("127.0.0.21") {}
+
+    static QStringList texts(std::initializer_list<const char*> utf8) {
+        QStringList list;
+        for (const char* text : utf8) {
+            list << QString::fromUtf8(text);
+        }
+        return list;
+    }
+
+    static QStringList captions(const QList<QAction*>& actions) {
+        QStringList texts;
+        for (const QAction* action : actions) {
+            texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
+        }
+        return texts;
+    }
+};
+
+TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
+    start();
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("Pallidor Lehrerinterface"));
+    EXPECT_EQ(captions(window->menuBar()->actions()),
+              (texts({"&Datei", "Er&weitert", "&Info"})));
+    EXPECT_EQ(captions(window->mnuDatei->actions()),
+              (texts({"&Anmelden", "Erneut &verbinden", "-", "&Beenden"})));
+    EXPECT_EQ(captions(window->mnuErweitert->actions()),
+              (texts({"Client &beenden", "Client &neustarten", "-", "&Konfiguration"})));
+    EXPECT_EQ(captions(window->mnuInfo->actions()), texts({"&Über ..."}));
+    EXPECT_EQ(window->mnuDateiConnect->toolTip(),
+              QString::fromUtf8("Verwenden Sie diese Funktion zum Beispiel, wenn Sie die ProxyIP "
+                                "geändert haben!"));
+
+    QStringList buttons;
+    for (QObject* child : window->findChild<QToolBar*>()->children()) {
+        if (auto* button = qobject_cast<QToolButton*>(child); button && button->isVisible()) {
+            buttons << button->text();
+        }
+    }
+    EXPECT_EQ(buttons, (texts({"&Sperren", "&Entsperren", "&Alle sperren", "Alle en&tsperren",
+                                    "&Programm", "&Nachricht", "&Herunterfahren", "S&creenshot",
+                                    "Tasten senden"})));
+    EXPECT_EQ(window->tlbLock->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_EQ(window->tlbUnlock->popupMode(), QToolButton::MenuButtonPopup);
+    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+        if (button->isVisible() && !button->text().isEmpty()) {
+            EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
+        }
+    }
+
+    const QAbstractItemModel* model = window->lvwClients->model();
+    QStringList columns;
+    for (int column = 0; column < model->columnCount(); ++column) {
+        columns << model->headerData(column, Qt::Horizontal).toString();
+    }
+    EXPECT_EQ(columns, (texts({"IP", "Computername", "Benutzername", "Gesperrt"})));
+    EXPECT_FALSE(window->lvwClients->header()->sectionsClickable());
+    EXPECT_EQ(window->lvwClients->selectionMode(), QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(window->lvwClients->editTriggers(), QAbstractItemView::NoEditTriggers);
+
+    EXPECT_EQ(window->status[2]->text(), QStringLiteral("Nicht verbunden"));
+    EXPECT_EQ(window->status[0]->width(), 150);
+    EXPECT_EQ(window->status[3]->width(), 50);
+    EXPECT_TRUE(window->mnuDateiAnmelden->isEnabled());
+    EXPECT_FALSE(erweitertEnabled());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    EXPECT_TRUE(window->lvwClients->hasFocus());
+}
+
+TEST_F(MainWindow, AltAndTheMarkedLetterPressesTheToolButton) {
+    startSignedIn();
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    proxy.skipReceivedLines();
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);  // "Alle en&tsperren"
+    const auto line = proxy.waitForLine("action,toclient");
+    ASSERT_TRUE(line);
+    EXPECT_TRUE(line->contains("ClientData0,action|unlock")) << line->toStdString();
+}
+
+TEST_F(MainWindow, ALineArrivingWhileAMessageBoxIsOpenIsHandledInsideIt) {
+    startSignedIn();
+    bool handledInside = false;
+    OnNextModal([&](QWidget* modal) {
+        ASSERT_NE(qobject_cast<QMessageBox*>(modal), nullptr);
+        // The refusal emptied the list before its message box opened.
+        proxy.sendLine("action,clientupdate,ip,10.0.0.9,computername,5043");
+        handledInside = WaitUntil([&] { return window->Roster().rowCount() == 1; });
+        static_cast<QMessageBox*>(modal)->accept();
+    });
+    // A refusal after the automatic offer shows the failure message.
+    pallidor::LoginPrompted = true;
+    proxy.sendAuthStatus([] {
+        simproxy::AuthReply reply;
+        reply.authstatus = "0";
+        return reply;
+    }());
+    ASSERT_TRUE(WaitUntil([&] { return handledInside; }));
+}
+
+TEST_F(MainWindow, AFailingLineReachesTheErrorBoxAndTheNextLineIsHandled) {
+    startSignedIn();
+    QString error;
+    AcceptNextMessage([&](const QString& text) { error = text; });
+    proxy.sendBytes("action,refresh\r\naction,clientupdate,ip,10.9.9.9,computername,5A\r\n");
+    ASSERT_TRUE(WaitUntil([&] { return !error.isEmpty(); }));
+    EXPECT_EQ(error, QStringLiteral("'' is not a valid integer value."));
+    EXPECT_EQ(window->Roster().rowCount(), 0);  // emptied before the count failed
+    // The line after the failing one waits for the next bytes.
+    proxy.sendLine("action,clientupdate,ip,10.9.9.8,computername,59");
+    ASSERT_TRUE(WaitUntil([&] { return window->Roster().rowCount() == 2; }));
+}
+
+}  // namespace
