@@ -12,12 +12,5 @@ void TfrmMain::OnUsers(const ParamList&) {}
 void TfrmMain::OnSettings(const ParamList&) {}
 void TfrmMain::OnUserDetail(const ParamList&) {}
 void TfrmMain::tlbScreenshotClick() {}
-void TfrmMain::tlbRunClick() {}
-void TfrmMain::tlbMessageClick() {}
-void TfrmMain::tlbShutdownClick() {}
-void TfrmMain::tlbSendKeysClick() {}
-void TfrmMain::lvwClientsDblClick() {}
-void TfrmMain::OnStudentMessage(const ParamList&) {}
-void TfrmMain::OnProcessList(const ParamList&) {}
 
 }  // namespace pallidor

@@ -67,6 +67,9 @@ TfrmMain::~TfrmMain() {
     // The connection closes at exit without any handler running.
     wsck->onDisconnect = nullptr;
     wsck->onError = nullptr;
+    // The model refers to the roster, a member that goes before Qt deletes the children.
+    lvwClients->setModel(nullptr);
+    delete model_;
     if (frmMain == this) {
         frmMain = nullptr;
     }
@@ -388,12 +391,7 @@ void TfrmMain::RequestClientList() {
 
 void TfrmMain::OnRefresh(const ParamList& line) {
     RefreshBranch(RosterContext{roster_, *this, [this] { return lockAllActive_; }}, line);
-    std::vector<ClientEntry> rows;
-    rows.reserve(static_cast<std::size_t>(roster_.rowCount()));
-    for (int row = 0; row < roster_.rowCount(); ++row) {
-        rows.push_back(roster_.row(row));
-    }
-    RunToDoActions(toDoActions_, rows, *this, options_.quitAfterActions, *this);
+    RunToDoActions(toDoActions_, roster_.rows(), *this, options_.quitAfterActions, *this);
 }
 
 void TfrmMain::OnClientUpdate(const ParamList& line) {

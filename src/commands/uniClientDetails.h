@@ -4,6 +4,7 @@
 // its own handlers while open; the opener destroys it when its modal run has ended.
 
 #include <QDialog>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -49,6 +50,7 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    void lstProcKeyDown(const QKeyEvent& key);
     void cmdRefreshClick();
     void cmdKillClick();
     void cmdCancelClick();
@@ -56,8 +58,5 @@ private:
     CommandSender send_;
     std::vector<std::string> processes_;  // as received, for the kill command
 };
-
-// The open dialog, from its creation until it is destroyed.
-extern TfrmClientDetails* frmClientDetails;
 
 }  // namespace pallidor

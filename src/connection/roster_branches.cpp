@@ -23,8 +23,9 @@ std::string Numbered(std::string_view key, int index) {
     return numbered;
 }
 
-std::vector<std::string> RoomMembers(const ParamIndex& line) {
-    const int count = StrToInt(line.value("subclasscount"));
+std::vector<std::string> RoomMembers(const ParamList& params) {
+    const ParamIndex line(params);
+    const int count = NumberedEntries(StrToInt(line.value("subclasscount")), params);
     std::vector<std::string> members;
     for (int i = 0; i < count; ++i) {
         members.push_back(HexStrToStr(line.value(Numbered("subclass", i))));
@@ -45,7 +46,7 @@ void UpdateClient(const RosterContext& context, std::string_view ip, std::string
 void RefreshBranch(const RosterContext& context, const ParamList& params) {
     const ParamIndex line(params);
     const ClientRoster::Rebuild rebuild(context.roster);
-    const int count = StrToInt(line.value("clientcount"));
+    const int count = NumberedEntries(StrToInt(line.value("clientcount")), params);
     for (int i = 0; i < count; ++i) {
         const std::string userName = HexStrToStr(line.value(Numbered("username", i)));
         const std::string locked = line.value(Numbered("locked", i));
@@ -67,7 +68,7 @@ void ClientDeleteBranch(ClientRoster& roster, const ParamList& line) {
 void SendSubclassBranch(ClientRoster& roster, LineSink& sink, const ParamList& params) {
     roster.setRoomFilter({});
     try {
-        roster.setRoomFilter(RoomMembers(ParamIndex(params)));
+        roster.setRoomFilter(RoomMembers(params));
     } catch (...) {
         sink.SendToProxy(RefreshRequest());
         throw;

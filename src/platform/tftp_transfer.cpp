@@ -1,5 +1,7 @@
 #include "platform/tftp_transfer.h"
 
+#include <algorithm>
+
 namespace pallidor {
 
 namespace {
@@ -14,7 +16,13 @@ bool Is(std::uint16_t opcode, TftpOpcode expected) {
 
 TftpTransfer::TftpTransfer(TftpPeer peer, const std::vector<TftpOption>& options,
                            std::size_t sizeCap)
-    : peer_(std::move(peer)), negotiation_(NegotiateTftpOptions(options)), sizeCap_(sizeCap) {}
+    : peer_(std::move(peer)), negotiation_(NegotiateTftpOptions(options)), sizeCap_(sizeCap) {
+    // An announced size spares the copies of a growing buffer; the cap bounds what it costs.
+    if (negotiation_.announcedSize) {
+        data_.reserve(static_cast<std::size_t>(
+            std::min<std::uint64_t>(*negotiation_.announcedSize, sizeCap_)));
+    }
+}
 
 TftpStep TftpTransfer::start() {
     lastSent_ = negotiation_.accepted.empty() ? MakeTftpAck(0)

@@ -143,4 +143,9 @@ std::size_t ParamIndex::slotFor(std::string_view key, std::uint32_t hash) const 
     return at;
 }
 
+int NumberedEntries(int count, const ParamList& params) {
+    const std::size_t bound = params.size() / 2 + 1;
+    return count > 0 && static_cast<std::size_t>(count) > bound ? static_cast<int>(bound) : count;
+}
+
 }  // namespace pallidor

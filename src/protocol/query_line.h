@@ -19,6 +19,12 @@ std::string GetParamValue(const ParamList& params, std::string_view key);
 // Folds A-Z to a-z and leaves every other byte as it is.
 std::string AsciiLower(std::string_view text);
 
+// How many of `count` numbered entries ("key0", "key1", ...) a loop over the line needs to
+// visit: indices beyond the line's own length find no key and read as empty, so visiting the
+// first of them gives the same result as visiting all of them, without a count that the
+// line cannot hold freezing the window or exhausting memory.
+int NumberedEntries(int count, const ParamList& params);
+
 // The same lookup as GetParamValue, indexed once so that a line with thousands of keys
 // is read in linear time.
 class ParamIndex {

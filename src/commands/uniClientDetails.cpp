@@ -1,0 +1,135 @@
+#include "commands/uniClientDetails.h"
+
+#include <QGridLayout>
+#include <QKeyEvent>
+#include <QVBoxLayout>
+
+#include "commands/auth_rights.h"
+#include "commands/details_rules.h"
+#include "platform/application.h"
+#include "platform/text_codec.h"
+
+namespace pallidor {
+namespace {
+
+QLineEdit* ReadOnlyField(const char* name, QWidget* parent) {
+    auto* field = new QLineEdit(parent);
+    field->setObjectName(QString::fromLatin1(name));
+    field->setReadOnly(true);
+    return field;
+}
+
+}  // namespace
+
+TfrmClientDetails::TfrmClientDetails(CommandSender sendToSelectedClients, QWidget* parent)
+    : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
+                          Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                          Qt::WindowCloseButtonHint),
+      PageControl1(new QTabWidget(this)),
+      tbsClient(new QWidget),
+      tbsProc(new QWidget),
+      lblCompName(new QLabel(QStringLiteral("Computername:"), tbsClient)),
+      lblUserName(new QLabel(QStringLiteral("Benutzername:"), tbsClient)),
+      lblIP(new QLabel(QStringLiteral("IP Adresse:"), tbsClient)),
+      edtComputerName(ReadOnlyField("edtComputerName", tbsClient)),
+      edtUserName(ReadOnlyField("edtUserName", tbsClient)),
+      edtIP(ReadOnlyField("edtIP", tbsClient)),
+      lstProc(new QListWidget(tbsProc)),
+      cmdRefresh(new QPushButton(QStringLiteral("Au&ffrischen"), tbsProc)),
+      cmdKill(new QPushButton(QStringLiteral("Prozess &killen"), tbsProc)),
+      cmdCancel(new QPushButton(QStringLiteral("A&bbrechen"), this)),
+      send_(std::move(sendToSelectedClients)) {
+    setObjectName(QStringLiteral("frmClientDetails"));
+    setWindowTitle(QStringLiteral("Details f\u00FCr XXX"));
+    setFixedSize(513, 310);
+    PageControl1->setObjectName(QStringLiteral("PageControl1"));
+    tbsClient->setObjectName(QStringLiteral("tbsClient"));
+    tbsProc->setObjectName(QStringLiteral("tbsProc"));
+    lblCompName->setObjectName(QStringLiteral("lblCompName"));
+    lblUserName->setObjectName(QStringLiteral("lblUserName"));
+    lblIP->setObjectName(QStringLiteral("lblIP"));
+    lstProc->setObjectName(QStringLiteral("lstProc"));
+    lstProc->setSelectionMode(QAbstractItemView::SingleSelection);
+    lstProc->setSortingEnabled(false);
+    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
+    cmdKill->setObjectName(QStringLiteral("cmdKill"));
+    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
+    // Enter belongs to no button here; Esc presses "A&bbrechen".
+    for (QPushButton* button : {cmdRefresh, cmdKill, cmdCancel}) {
+        button->setAutoDefault(false);
+    }
+
+    auto* client = new QGridLayout(tbsClient);
+    client->addWidget(lblCompName, 0, 0);
+    client->addWidget(edtComputerName, 0, 1);
+    client->addWidget(lblUserName, 1, 0);
+    client->addWidget(edtUserName, 1, 1);
+    client->addWidget(lblIP, 2, 0);
+    client->addWidget(edtIP, 2, 1);
+    client->setRowStretch(3, 1);
+    auto* proc = new QGridLayout(tbsProc);
+    proc->addWidget(lstProc, 0, 0, 1, 3);
+    proc->addWidget(cmdRefresh, 1, 0);
+    proc->addWidget(cmdKill, 1, 2);
+    proc->setColumnStretch(1, 1);
+    PageControl1->addTab(tbsClient, QStringLiteral("Client"));
+    PageControl1->addTab(tbsProc, QStringLiteral("Prozesse"));
+    PageControl1->setCurrentIndex(0);
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(PageControl1);
+    layout->addWidget(cmdCancel, 0, Qt::AlignRight);
+
+    lstProc->installEventFilter(this);
+    const auto bind = [this](QPushButton* button, void (TfrmClientDetails::*handler)()) {
+        connect(button, &QPushButton::clicked, this,
+                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
+    };
+    bind(cmdRefresh, &TfrmClientDetails::cmdRefreshClick);
+    bind(cmdKill, &TfrmClientDetails::cmdKillClick);
+    bind(cmdCancel, &TfrmClientDetails::cmdCancelClick);
+}
+
+void TfrmClientDetails::FormCreate(int authLevel) {
+    send_(std::string(kGetProcessList));
+    cmdKill->setEnabled(AdministratorControls(authLevel));
+}
+
+void TfrmClientDetails::setCaption(const std::string& caption) {
+    setWindowTitle(FromWire(caption));
+}
+
+void TfrmClientDetails::setProcesses(std::vector<std::string> processes) {
+    processes_ = std::move(processes);
+    lstProc->clear();
+    for (const std::string& name : processes_) {
+        lstProc->addItem(FromWire(name));
+    }
+}
+
+bool TfrmClientDetails::eventFilter(QObject* watched, QEvent* event) {
+    if (watched == lstProc && event->type() == QEvent::KeyPress) {
+        Guarded([this, event] { lstProcKeyDown(*static_cast<QKeyEvent*>(event)); });
+    }
+    return QDialog::eventFilter(watched, event);
+}
+
+// F5 refreshes whatever modifiers go with it; the list still gets the key.
+void TfrmClientDetails::lstProcKeyDown(const QKeyEvent& key) {
+    if (key.key() == Qt::Key_F5) {
+        cmdRefreshClick();
+    }
+}
+
+void TfrmClientDetails::cmdRefreshClick() {
+    send_(std::string(kGetProcessList));
+}
+
+void TfrmClientDetails::cmdKillClick() {
+    send_(KillCommand(processes_, lstProc->currentRow()));
+}
+
+void TfrmClientDetails::cmdCancelClick() {
+    close();
+}
+
+}  // namespace pallidor

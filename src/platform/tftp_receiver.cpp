@@ -1,0 +1,74 @@
+#include "platform/tftp_receiver.h"
+
+#include <QDeadlineTimer>
+#include <QUdpSocket>
+#include <algorithm>
+
+#include "platform/tftp_socket.h"
+
+namespace pallidor {
+
+namespace {
+
+// How often a waiting loop looks whether it is asked to stop.
+constexpr qint64 kStopCheckMs = 100;
+
+}  // namespace
+
+TftpReceiver::TftpReceiver(TftpPeer peer, std::vector<TftpOption> options,
+                           QHostAddress bindAddress, Completed completed,
+                           std::function<void()> finished)
+    : peer_(std::move(peer)),
+      options_(std::move(options)),
+      bindAddress_(std::move(bindAddress)),
+      completed_(std::move(completed)),
+      finished_(std::move(finished)),
+      thread_(QThread::create([this] { run(); })) {
+    thread_->setObjectName(QStringLiteral("tftp transfer"));
+    thread_->start();
+}
+
+TftpReceiver::~TftpReceiver() {
+    thread_->requestInterruption();
+    thread_->wait();
+}
+
+void TftpReceiver::run() {
+    QUdpSocket socket;
+    if (!socket.bind(bindAddress_, 0)) {
+        completed_({}, false);
+        finished_();
+        return;
+    }
+    TftpTransfer transfer(peer_, options_);
+    TftpAddressCache addresses;
+    QDeadlineTimer deadline;
+    const auto apply = [&](const TftpStep& step) {
+        for (const auto& datagram : step.send) {
+            SendTftpDatagram(socket, datagram, addresses);
+        }
+        if (step.restartTimer) {
+            deadline.setRemainingTime(transfer.timeoutSeconds() * qint64{1000});
+        }
+        if (step.completed) {
+            completed_(transfer.takeData(), *step.completed);
+        }
+    };
+    apply(transfer.start());
+    std::string buffer;
+    while (!transfer.closed() && !thread_->isInterruptionRequested()) {
+        if (!socket.waitForReadyRead(
+                static_cast<int>(std::min(deadline.remainingTime(), kStopCheckMs)))) {
+            if (deadline.hasExpired()) {
+                apply(transfer.onTimeout());
+            }
+            continue;
+        }
+        if (const auto received = ReceiveTftpDatagram(socket, buffer, addresses)) {
+            apply(transfer.onDatagram(received->from, received->packet));
+        }
+    }
+    finished_();
+}
+
+}  // namespace pallidor

@@ -1,0 +1,141 @@
+// What the run, message, keys, shutdown, answer and details dialogs send, by their fields.
+
+#include <gtest/gtest.h>
+
+#include "commands/answer_rules.h"
+#include "commands/details_rules.h"
+#include "commands/memo_lines.h"
+#include "commands/run_message_rules.h"
+#include "commands/send_keys_rules.h"
+#include "commands/shutdown_rules.h"
+#include "protocol/errors.h"
+#include "protocol/query_line.h"
+#include "protocol/toclient.h"
+
+namespace pallidor {
+namespace {
+
+TEST(RunMessageRules, CommandsByField) {
+    EXPECT_EQ(RunCommand("notepad.exe"), "action|run|program|6E6F74657061642E657865");
+    EXPECT_EQ(RunCommand(" "), "action|run|program|20");  // blanks only go out as typed
+    EXPECT_EQ(RunCommand(""), std::nullopt);
+    EXPECT_EQ(MessageCommand("Hallo", false), "action|message|message|48616C6C6F|allowanswer|false");
+    EXPECT_EQ(MessageCommand("Hallo", true), "action|message|message|48616C6C6F|allowanswer|true");
+    EXPECT_EQ(MessageCommand("", true), std::nullopt);
+}
+
+TEST(RunMessageRules, MemoLineBreaksTravelAsCrLf) {
+    EXPECT_EQ(MessageCommand(MemoToWire("a\nb"), false),
+              "action|message|message|610D0A62|allowanswer|false");
+    EXPECT_EQ(MemoToWire("\n\nx\n"), "\r\n\r\nx\r\n");
+    EXPECT_EQ(WireToMemo("a\r\n\r\nb\rc\r"), "a\n\nb\rc\r");
+}
+
+TEST(SendKeysRules, TokensOfTheKeyButtons) {
+    const std::vector<std::pair<KeyButton, std::string>> table = {
+        {KeyButton::Up, "{up}"},         {KeyButton::Down, "{down}"},
+        {KeyButton::Left, "{left}"},     {KeyButton::Right, "{right}"},
+        {KeyButton::Enter, "{enter}"},   {KeyButton::Del, "{del}"},
+        {KeyButton::Windows, "{win}"},   {KeyButton::BackSp, "{backsp}"},
+        {KeyButton::LBr, "{{}"},         {KeyButton::RBr, "{}}"}};
+    for (const auto& [button, token] : table) {
+        EXPECT_EQ(KeyToken(button), token);
+    }
+}
+
+TEST(SendKeysRules, TextGoesOutAsHexAlsoWhenEmpty) {
+    EXPECT_EQ(SendKeysCommand("a{enter}"), "action|sendkeys|keystosend|617B656E7465727D");
+    EXPECT_EQ(SendKeysCommand(""), "action|sendkeys|keystosend|");
+    // Separators of the line format and bytes above 127 become hex digits.
+    EXPECT_EQ(SendKeysCommand(", \xFC"), "action|sendkeys|keystosend|2C20FC");
+}
+
+TEST(ShutdownRules, ModeByMethodAndForce) {
+    struct Case {
+        bool shutdown, restart, logoff, forced;
+        int mode;
+    };
+    const std::vector<Case> table = {
+        {true, false, false, false, 1}, {false, true, false, false, 2},
+        {false, false, true, false, 0}, {false, false, false, false, 1},
+        {true, false, false, true, 5},  {false, true, false, true, 6},
+        {false, false, true, true, 4},  {false, false, false, true, 5},
+        {true, true, true, false, 1},   {false, true, true, false, 2}};  // tested in this order
+    for (const Case& c : table) {
+        EXPECT_EQ(ShutdownMode(c.shutdown, c.restart, c.logoff, c.forced), c.mode)
+            << c.shutdown << c.restart << c.logoff << c.forced;
+    }
+    EXPECT_EQ(ShutdownCommand(6), "action|shutdown|shutdown_mode|6");
+}
+
+TEST(AnswerRules, TextsAndReply) {
+    EXPECT_EQ(AnswerText("PC07", "Hallo"),
+              "Der Sch\xFCler PC PC07 antwortete mit der folgenden Nachricht:\r\n\r\nHallo");
+    EXPECT_EQ(AnswerText("", ""),
+              "Der Sch\xFCler PC  antwortete mit der folgenden Nachricht:\r\n\r\n");
+    EXPECT_EQ(AnswerCaption("PC07"), "Pallidor Antwort von PC07");
+    EXPECT_EQ(ReplyLine("10.1.2.3", "ok", false),
+              "action,toclient,clientcount,1,clientdst0,10.1.2.3,clientdata0,"
+              "action|message|message|6F6B|allowanswer|false\r\n");
+    EXPECT_EQ(ReplyLine("10.1.2.3", "ok", true),
+              "action,toclient,clientcount,1,clientdst0,10.1.2.3,clientdata0,"
+              "action|message|message|6F6B|allowanswer|true\r\n");
+    EXPECT_EQ(ReplyLine("10.1.2.3", "", true), std::nullopt);
+}
+
+std::vector<std::string> Processes(const std::string& line) {
+    const ParamList params = SplitQueryLine(line);
+    return ProcessListFromReply(ParamIndex(params));
+}
+
+TEST(DetailsRules, ProcessListFromReply) {
+    using List = std::vector<std::string>;
+    const std::vector<std::pair<std::string, List>> table = {
+        {"action,sendprocesslist,processcount,2,process0,612E657865,process1,62",
+         {"a.exe", "b"}},
+        {"action,sendprocesslist,processcount,", {}},
+        {"action,sendprocesslist", {}},
+        {"action,sendprocesslist,processcount,0,process0,61", {}},
+        {"action,sendprocesslist,processcount,-3,process0,61", {}},
+        {"action,sendprocesslist,processcount,3,process1,62", {"", "b", ""}},
+        {"action,sendprocesslist,processcount,1,process0,6Z", {"failed hex conversion"}},
+    };
+    for (const auto& [line, expected] : table) {
+        EXPECT_EQ(Processes(line), expected) << line;
+    }
+    EXPECT_THROW(Processes("action,sendprocesslist,processcount,zwei"), ConversionError);
+}
+
+TEST(DetailsRules, Captions) {
+    EXPECT_EQ(DetailsCaption("PC01", true),
+              "Details f\xFCr PC01 - bitte warten, Listen werden geladen");
+    EXPECT_EQ(DetailsCaption("PC01", false), "Details f\xFCr PC01");
+}
+
+TEST(DetailsRules, KillSendsTheNameAsListed) {
+    const std::vector<std::string> processes = {"explorer.exe", "Mein Programm, v2.exe"};
+    EXPECT_EQ(KillCommand(processes, 0), "action|killprocess|processfilename|explorer.exe");
+    const std::string kill = KillCommand(processes, 1);
+    EXPECT_EQ(kill, "action|killprocess|processfilename|Mein Programm, v2.exe");
+
+    // In the envelope the raw name stays one field and adds no destination.
+    const ParamList line = SplitQueryLine(ToClientLine({"10.0.0.1", "10.0.0.2"}, kill));
+    EXPECT_EQ(line.size(), 12U);
+    EXPECT_EQ(GetParamValue(line, "ClientData1"), kill);
+    EXPECT_EQ(GetParamValue(line, "ClientCount"), "2");
+}
+
+TEST(DetailsRules, KillWithoutSelectionIsTheListsIndexError) {
+    for (const int selected : {-1, 2}) {
+        try {
+            KillCommand({"a", "b"}, selected);
+            ADD_FAILURE() << selected;
+        } catch (const ConsoleError& error) {
+            EXPECT_EQ(std::string(error.what()), "Listenindex \xFC" "berschreitet das Maximum (" +
+                                                     std::to_string(selected) + ")");
+        }
+    }
+}
+
+}  // namespace
+}  // namespace pallidor

@@ -1,0 +1,53 @@
+// Counts that the line cannot hold: the result is what the full loop would give, reached
+// without visiting billions of empty indices.
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "connection/roster_branches.h"
+#include "protocol/query_line.h"
+
+namespace pallidor {
+namespace {
+
+struct Lines : LineSink {
+    std::vector<std::string> sent;
+    void SendToProxy(const std::string& line) override { sent.push_back(line); }
+};
+
+TEST(HugeCounts, RefreshGivesTheListedRowsAndOneEmptyRowLikeTheFullLoop) {
+    ClientRoster roster;
+    Lines lines;
+    RefreshBranch(RosterContext{roster, lines, [] { return false; }},
+                  SplitQueryLine("action,refresh,clientcount,2147483647,ip0,10.0.0.1,"
+                                 "computername0,5043,ip1,10.0.0.2,computername1,5044"));
+    ASSERT_EQ(roster.rowCount(), 3);
+    EXPECT_EQ(roster.row(0).ip, "");  // every index past the line reads as this one row
+    EXPECT_EQ(roster.row(1).ip, "10.0.0.1");
+    EXPECT_EQ(roster.row(2).ip, "10.0.0.2");
+}
+
+TEST(HugeCounts, RoomAnswerKeepsItsMembersAndStillAsksForTheList) {
+    ClientRoster roster;
+    Lines lines;
+    SendSubclassBranch(roster, lines,
+                       SplitQueryLine("action,sendsubclass,subclasscount,2000000000,subclass0,"
+                                      "5043"));
+    EXPECT_TRUE(roster.roomFilterActive());
+    EXPECT_EQ(roster.roomMembers().front(), "PC");
+    EXPECT_LE(roster.roomMembers().size(), 4u);
+    EXPECT_EQ(lines.sent, std::vector<std::string>{"action,refresh\r\n"});
+}
+
+TEST(HugeCounts, NumberedEntriesKeepsCountsTheLineCanHold) {
+    const ParamList params(10);
+    EXPECT_EQ(NumberedEntries(-3, params), -3);
+    EXPECT_EQ(NumberedEntries(0, params), 0);
+    EXPECT_EQ(NumberedEntries(6, params), 6);
+    EXPECT_EQ(NumberedEntries(7, params), 6);
+}
+
+}  // namespace
+}  // namespace pallidor
