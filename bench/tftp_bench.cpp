@@ -44,33 +44,37 @@ quint16 FreeUdpPort() {
     return probe.localPort();
 }
 
-// One curl upload; `idle` runs on this thread until curl has ended and done() holds.
+// One curl upload, timed until curl has ended and done() holds. With a busy user interface,
+// this thread sleeps 200 ms between its passes over the pending events.
 double Upload(const QString& file, quint16 port, int blockSize, const std::function<bool()>& done,
-              const std::function<void()>& idle) {
+              bool busyUserInterface) {
     QStringList arguments{QStringLiteral("-sS"), QStringLiteral("-T"), file};
     if (blockSize != 512) {
         arguments << QStringLiteral("--tftp-blksize") << QString::number(blockSize);
     }
     arguments << QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg").arg(port);
     QProcess curl;
+    QEventLoop loop;
+    QObject::connect(&curl, &QProcess::finished, &loop, &QEventLoop::quit);
     QElapsedTimer clock;
     clock.start();
     curl.start(QStringLiteral("curl"), arguments);
-    while (curl.state() != QProcess::NotRunning || !done()) {
-        idle();
+    if (busyUserInterface) {
+        while (curl.state() != QProcess::NotRunning || !done()) {
+            QThread::msleep(200);
+            QCoreApplication::processEvents();
+        }
+    } else {
+        loop.exec();
+        while (!done()) {
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+        }
     }
     const double ms = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     if (curl.exitCode() != 0) {
         std::fprintf(stderr, "curl failed: %s\n", curl.readAllStandardError().constData());
     }
     return ms;
-}
-
-void WaitForEvents() { QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 1); }
-
-void BlockedUserInterface() {
-    QThread::msleep(200);
-    QCoreApplication::processEvents();
 }
 
 }  // namespace
@@ -126,9 +130,10 @@ int main(int argc, char** argv) {
     QThread::msleep(200);
     const QString tftpdFile = QDir(served).filePath(QStringLiteral("screenshot.jpg"));
 
-    const auto oursRun = [&](int blockSize, const std::function<void()>& idle) {
+    const auto oursRun = [&](int blockSize, bool busyUserInterface) {
         completed = false;
-        const double ms = Upload(upload, ours.port(), blockSize, [&] { return completed; }, idle);
+        const double ms = Upload(
+            upload, ours.port(), blockSize, [&] { return completed; }, busyUserInterface);
         if (received != kFileSize) {
             std::fprintf(stderr, "ours received %zu bytes\n", received);
         }
@@ -136,7 +141,8 @@ int main(int argc, char** argv) {
     };
     const auto theirsRun = [&](int blockSize) {
         QFile::remove(tftpdFile);
-        const double ms = Upload(upload, tftpdPort, blockSize, [] { return true; }, WaitForEvents);
+        const double ms = Upload(
+            upload, tftpdPort, blockSize, [] { return true; }, false);
         if (QFileInfo(tftpdFile).size() != static_cast<qint64>(kFileSize)) {
             std::fprintf(stderr, "in.tftpd stored %lld bytes\n", QFileInfo(tftpdFile).size());
         }
@@ -145,11 +151,11 @@ int main(int argc, char** argv) {
 
     Series ours512, theirs512, ours64k, theirs64k, busy512;
     for (int i = 0; i < runs; ++i) {
-        ours512.ms.push_back(oursRun(512, WaitForEvents));
+        ours512.ms.push_back(oursRun(512, false));
         theirs512.ms.push_back(theirsRun(512));
-        ours64k.ms.push_back(oursRun(65464, WaitForEvents));
+        ours64k.ms.push_back(oursRun(65464, false));
         theirs64k.ms.push_back(theirsRun(65464));
-        busy512.ms.push_back(oursRun(512, BlockedUserInterface));
+        busy512.ms.push_back(oursRun(512, true));
     }
     tftpd.terminate();
     tftpd.waitForFinished();

@@ -4,13 +4,11 @@
 namespace pallidor {
 
 void TfrmMain::runFirstStartConfiguration() {}
-void TfrmMain::startScreenshotEndpoint() {}
 void TfrmMain::mnuErweitertKonfigClick() {}
 void TfrmMain::OnRoomListForKonfig(const ParamList&) {}
 void TfrmMain::OnRoomForKonfig(const ParamList&) {}
 void TfrmMain::OnUsers(const ParamList&) {}
 void TfrmMain::OnSettings(const ParamList&) {}
 void TfrmMain::OnUserDetail(const ParamList&) {}
-void TfrmMain::tlbScreenshotClick() {}
 
 }  // namespace pallidor

@@ -2,6 +2,7 @@
 
 #include "admin/uniAbout.h"
 #include "app/uniMain.h"
+#include "commands/uniScreenCapture.h"
 #include "platform/program_start.h"
 
 namespace pallidor {
@@ -10,6 +11,7 @@ TfrmAbout* frmAbout = nullptr;
 
 void CreateSecondaryWindows() {
     frmAbout = new TfrmAbout(CurrentProgram().path, frmMain);
+    frmScreenCapture = new TfrmScreenCapture(frmMain);
 }
 
 void TfrmMain::mnuInfoAboutClick() {

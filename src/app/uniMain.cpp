@@ -18,6 +18,7 @@
 #include "platform/client_socket.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
+#include "platform/tftp_server.h"
 #include "platform/user_name.h"
 #include "protocol/file_version.h"
 #include "protocol/hex_text.h"
@@ -45,7 +46,7 @@ auto Handle(Handler handler) {
 TfrmMain::TfrmMain(SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent),
       wsck(new ClientSocket(this)),
-      tftpscreenshot(nullptr),
+      tftpscreenshot(new TftpServer(this)),
       settings_(settings),
       model_(new ClientListModel(roster_, this)) {
     setObjectName(QStringLiteral("frmMain"));

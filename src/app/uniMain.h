@@ -20,6 +20,7 @@
 #include "connection/line_sink.h"
 #include "connection/settings_store.h"
 #include "connection/todo_actions.h"
+#include "commands/screenshot_requests.h"
 #include "protocol/receive_buffer.h"
 
 namespace pallidor {
@@ -158,6 +159,8 @@ private:
     void clearClientList();
     void runFirstStartConfiguration();
     void startScreenshotEndpoint();
+    bool tftpscreenshotWriteFile(const std::string& fileName, const std::string& peerIp);
+    void tftpscreenshotTransferComplete(std::string bytes);
     // The update step of the sign-in reply: true when the updater was started.
     bool RunUpdate(const std::string& newVersion);
 
@@ -165,7 +168,8 @@ private:
     ClientRoster roster_;
     ClientListModel* model_;
     ToDoQueue toDoActions_;
-    ReceiveBuffer receiveBuffer_;  // received text not yet cut into lines
+    ReceiveBuffer receiveBuffer_;
+    ScreenshotState screenshots_;  // received text not yet cut into lines
     CommandLineOptions options_;
     struct UpdateParts;
     std::unique_ptr<UpdateParts> update_;

@@ -6,7 +6,9 @@
 
 namespace pallidor {
 
-void ScreenshotState::Requested(std::string ip) { ScreenshotRequests.insert(std::move(ip)); }
+void ScreenshotState::Requested(std::string ip) {
+    ScreenshotRequests.insert(std::move(ip));
+}
 
 bool ScreenshotState::WriteFile(std::string_view fileName, std::string_view peerIp) {
     const auto requested = ScreenshotRequests.find(peerIp);
@@ -20,7 +22,7 @@ bool ScreenshotState::WriteFile(std::string_view fileName, std::string_view peer
 }
 
 void ScreenshotState::TransferComplete(std::string bytes,
-                                           const std::function<void(const std::string&)>& show) {
+                                       const std::function<void(const std::string&)>& show) {
     struct Release {
         ScreenshotState& reception;
         ~Release() {

@@ -14,7 +14,9 @@ PixelSize ScreenshotClientSize(std::string_view screenshotsize) {
     return {800, 600};
 }
 
-bool ScreenshotFitted(std::string_view screenshotresize) { return screenshotresize == "yes"; }
+bool ScreenshotFitted(std::string_view screenshotresize) {
+    return screenshotresize == "yes";
+}
 
 PixelRect FitCentred(PixelSize picture, PixelSize area) {
     if (picture.width <= 0 || picture.height <= 0) {

@@ -10,6 +10,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QScrollArea>
+#include <utility>
 
 #include "commands/screenshot_view.h"
 #include "connection/settings_store.h"
@@ -81,7 +82,8 @@ TfrmScreenCapture::TfrmScreenCapture(QWidget* parent)
     mnuSaveImage->setObjectName(QStringLiteral("mnuSaveImage"));
     mnuDateiTRS1->setObjectName(QStringLiteral("mnuDateiTRS1"));
     mnuDateiClose->setObjectName(QStringLiteral("mnuDateiClose"));
-    connect(mnuSaveImage, &QAction::triggered, this, [this] { Guarded([this] { mnuSaveImageClick(); }); });
+    connect(mnuSaveImage, &QAction::triggered, this,
+            [this] { Guarded([this] { mnuSaveImageClick(); }); });
     connect(mnuDateiClose, &QAction::triggered, this,
             [this] { Guarded([this] { mnuDateiCloseClick(); }); });
 
@@ -95,11 +97,10 @@ TfrmScreenCapture::TfrmScreenCapture(QWidget* parent)
     dlgSave->setAcceptMode(QFileDialog::AcceptSave);
     dlgSave->setFileMode(QFileDialog::AnyFile);
     dlgSave->setDefaultSuffix(QStringLiteral("jpg"));
-    dlgSave->setNameFilters({QStringLiteral("JPEG Bilddateien (*.jpg)"),
-                             QStringLiteral("Alle Dateien (*.*)")});
+    dlgSave->setNameFilters(
+        {QStringLiteral("JPEG Bilddateien (*.jpg)"), QStringLiteral("Alle Dateien (*.*)")});
     askSaveFileName = [this] {
-        return dlgSave->exec() == QDialog::Accepted ? dlgSave->selectedFiles().value(0)
-                                                    : QString();
+        return dlgSave->exec() == QDialog::Accepted ? dlgSave->selectedFiles().value(0) : QString();
     };
 }
 
@@ -140,6 +141,8 @@ void TfrmScreenCapture::mnuSaveImageClick() {
     }
 }
 
-void TfrmScreenCapture::mnuDateiCloseClick() { close(); }
+void TfrmScreenCapture::mnuDateiCloseClick() {
+    close();
+}
 
 }  // namespace pallidor

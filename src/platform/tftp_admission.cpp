@@ -25,8 +25,7 @@ TftpAdmission AdmitTftpRequest(std::string_view datagram, std::size_t sizeCap) {
     if (!request) {
         return Answer(MakeTftpError(TftpErrorCode::IllegalOperation, kTftpIllegalOperationText));
     }
-    if (request->opcode == TftpOpcode::ReadRequest ||
-        !IsStoredMode(request->mode)) {
+    if (request->opcode == TftpOpcode::ReadRequest || !IsStoredMode(request->mode)) {
         return Answer(MakeTftpAccessDenied(request->fileName));
     }
     const auto announced = NegotiateTftpOptions(request->options).announcedSize;

@@ -35,7 +35,8 @@ TftpNegotiation NegotiateTftpOptions(const std::vector<TftpOption>& requested) {
             continue;
         }
         if (name == "blksize" && *value >= kTftpMinBlockSize) {
-            result.blockSize = static_cast<std::size_t>(std::min<std::uint64_t>(*value, kTftpMaxBlockSize));
+            result.blockSize =
+                static_cast<std::size_t>(std::min<std::uint64_t>(*value, kTftpMaxBlockSize));
             result.accepted.push_back({name, std::to_string(result.blockSize)});
         } else if (name == "timeout" && *value >= 1 && *value <= 255) {
             result.timeoutSeconds = static_cast<int>(*value);

@@ -15,9 +15,8 @@ constexpr qint64 kStopCheckMs = 100;
 
 }  // namespace
 
-TftpReceiver::TftpReceiver(TftpPeer peer, std::vector<TftpOption> options,
-                           QHostAddress bindAddress, Completed completed,
-                           std::function<void()> finished)
+TftpReceiver::TftpReceiver(TftpPeer peer, std::vector<TftpOption> options, QHostAddress bindAddress,
+                           Completed completed, std::function<void()> finished)
     : peer_(std::move(peer)),
       options_(std::move(options)),
       bindAddress_(std::move(bindAddress)),

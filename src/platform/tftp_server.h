@@ -1,7 +1,8 @@
 #pragma once
 // The console's TFTP endpoint for screenshots: accepts writes into memory and refuses reads.
 // Transfers run on a thread of their own; the write decision and the completion are called on
-// the thread of this object, the user-interface thread.
+// the thread of this object, the user-interface thread. Destroying the endpoint drops the
+// transfers in progress without their completion.
 
 #include <QHostAddress>
 #include <QObject>

@@ -25,8 +25,8 @@ TftpTransfer::TftpTransfer(TftpPeer peer, const std::vector<TftpOption>& options
 }
 
 TftpStep TftpTransfer::start() {
-    lastSent_ = negotiation_.accepted.empty() ? MakeTftpAck(0)
-                                              : MakeTftpOptionAck(negotiation_.accepted);
+    lastSent_ =
+        negotiation_.accepted.empty() ? MakeTftpAck(0) : MakeTftpOptionAck(negotiation_.accepted);
     return resend(true);
 }
 

@@ -54,11 +54,12 @@ void TftpWorker::answerWrite(quint64 id, bool granted) {
         return;
     }
     running_.emplace(
-        id, std::make_unique<TftpReceiver>(
-                parked.peer, std::move(parked.request.options), bindAddress_, completed_, [this, id] {
-                    QMetaObject::invokeMethod(
-                        this, [this, id] { running_.erase(id); }, Qt::QueuedConnection);
-                }));
+        id, std::make_unique<TftpReceiver>(parked.peer, std::move(parked.request.options),
+                                           bindAddress_, completed_, [this, id] {
+                                               QMetaObject::invokeMethod(
+                                                   this, [this, id] { running_.erase(id); },
+                                                   Qt::QueuedConnection);
+                                           }));
 }
 
 bool TftpWorker::isKnownPeer(const TftpPeer& peer) const {

@@ -33,12 +33,11 @@ TEST(LoadJpeg, DecodesWholePicturesOfEveryKind) {
         ASSERT_TRUE(loaded.has_value());
         EXPECT_EQ(loaded->format(), QImage::Format_RGB32);
         ASSERT_EQ(loaded->size(), c.picture.size());
-        for (const QPoint at : {QPoint(2, 2), QPoint(c.picture.width() - 3, 2),
-                                QPoint(2, c.picture.height() - 3),
-                                QPoint(c.picture.width() - 3, c.picture.height() - 3)}) {
+        for (const QPoint at :
+             {QPoint(2, 2), QPoint(c.picture.width() - 3, 2), QPoint(2, c.picture.height() - 3),
+              QPoint(c.picture.width() - 3, c.picture.height() - 3)}) {
             EXPECT_TRUE(Near(loaded->pixelColor(at), c.picture.pixelColor(at)))
-                << at.x() << ',' << at.y() << ' '
-                << loaded->pixelColor(at).name().toStdString();
+                << at.x() << ',' << at.y() << ' ' << loaded->pixelColor(at).name().toStdString();
             EXPECT_EQ(qAlpha(loaded->pixel(at)), 255);
         }
 

@@ -13,10 +13,9 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTimer>
-#include <map>
 #include <memory>
 
-#include "connection/settings_store.h"
+#include "console_support.h"
 #include "jpeg_test_pictures.h"
 #include "protocol/errors.h"
 
@@ -27,20 +26,16 @@ using test::EncodeJpeg;
 using test::Filled;
 using test::Near;
 
-class FakeSettings : public SettingsStore {
+// Reads one value as another type, as a damaged registry value would.
+class FakeSettings : public testsupport::MemorySettings {
 public:
-    std::map<std::string, std::string> values;
-    std::string notText;  // the one value that reads as another type
+    std::string notText;
 
     std::string ReadString(const std::string& name) override {
         if (name == notText) {
             throw ConsoleError("Ungültiger Datentyp für '" + name + "'");
         }
-        const auto found = values.find(name);
-        return found == values.end() ? std::string() : found->second;
-    }
-    void WriteString(const std::string& name, const std::string& value) override {
-        values[name] = value;
+        return MemorySettings::ReadString(name);
     }
 };
 
@@ -102,8 +97,8 @@ TEST_F(ScreenCapture, ClientAreaFromSettingAtEveryScreenshot) {
     const struct {
         const char* value;
         QSize client;
-    } cases[] = {{"640", {640, 480}}, {"1024", {1024, 768}}, {"800", {800, 600}},
-                 {"1280", {800, 600}}, {"", {800, 600}},     {"640 ", {800, 600}}};
+    } cases[] = {{"640", {640, 480}},  {"1024", {1024, 768}}, {"800", {800, 600}},
+                 {"1280", {800, 600}}, {"", {800, 600}},      {"640 ", {800, 600}}};
     for (const auto& c : cases) {
         form->resize(300, 200);  // what the teacher may have made of it meanwhile
         settings.values["screenshotsize"] = c.value;

@@ -84,8 +84,9 @@ TEST(ScreenshotState, CompletionLeavesTheConsoleIdleWhateverShowingDid) {
     state.Requested("10.0.0.5");
     ASSERT_TRUE(state.WriteFile("screenshot.jpg", "10.0.0.5"));
     // A settings value that is not text stops the showing without a message.
-    EXPECT_NO_THROW(state.TransferComplete(
-        "x", [](const std::string&) { throw ConsoleError("Ungültiger Datentyp für 'screenshotsize'"); }));
+    EXPECT_NO_THROW(state.TransferComplete("x", [](const std::string&) {
+        throw ConsoleError("Ungültiger Datentyp für 'screenshotsize'");
+    }));
     EXPECT_FALSE(state.ScreenshotBusy);
     EXPECT_FALSE(state.ScreenshotStream.has_value());
 

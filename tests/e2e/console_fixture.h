@@ -8,6 +8,7 @@
 #include <memory>
 
 #include "app/uniMain.h"
+#include "platform/tftp_server.h"
 #include "console_support.h"
 #include "sim_proxy.h"
 
@@ -30,7 +31,10 @@ protected:
     void start(const std::vector<std::string>& arguments = {}) {
         window = std::make_unique<pallidor::TfrmMain>(settings);
         pallidor::frmMain = window.get();
+        // Every program of ours has a TFTP port of its own.
+        window->tftpscreenshot->setPort(0);
         window->FormCreate(arguments);
+        pallidor::CreateSecondaryWindows();
         window->show();
     }
 

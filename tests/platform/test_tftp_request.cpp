@@ -20,7 +20,9 @@ struct AdmissionCase {
     std::string answer;
 };
 
-void PrintTo(const AdmissionCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const AdmissionCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Admission : public testing::TestWithParam<AdmissionCase> {};
 
@@ -66,8 +68,7 @@ TEST(TftpRequestTest, ParsesNameModeAndOptionsDroppingAnUnfinishedTail) {
     EXPECT_EQ(request->opcode, TftpOpcode::WriteRequest);
     EXPECT_EQ(request->fileName, "screenshot.jpg");
     EXPECT_EQ(request->mode, "octet");
-    EXPECT_EQ(request->options,
-              (std::vector<TftpOption>{{"blksize", "1428"}, {"tsize", "77"}}));
+    EXPECT_EQ(request->options, (std::vector<TftpOption>{{"blksize", "1428"}, {"tsize", "77"}}));
 }
 
 struct NegotiationCase {
@@ -78,7 +79,9 @@ struct NegotiationCase {
     std::vector<TftpOption> accepted;
 };
 
-void PrintTo(const NegotiationCase& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const NegotiationCase& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Negotiation : public testing::TestWithParam<NegotiationCase> {};
 
@@ -119,16 +122,14 @@ INSTANTIATE_TEST_SUITE_P(
                         512,
                         kTftpDefaultTimeoutSeconds,
                         {{"tsize", "5"}}},
-        NegotiationCase{"time-out 256 is ignored",
-                        {{"timeout", "256"}},
-                        512,
-                        kTftpDefaultTimeoutSeconds,
-                        {}},
-        NegotiationCase{"values must be plain decimals",
-                        {{"blksize", "+1024"}, {"timeout", " 5"}, {"tsize", "99999999999999999999"}},
-                        512,
-                        kTftpDefaultTimeoutSeconds,
-                        {}},
+        NegotiationCase{
+            "time-out 256 is ignored", {{"timeout", "256"}}, 512, kTftpDefaultTimeoutSeconds, {}},
+        NegotiationCase{
+            "values must be plain decimals",
+            {{"blksize", "+1024"}, {"timeout", " 5"}, {"tsize", "99999999999999999999"}},
+            512,
+            kTftpDefaultTimeoutSeconds,
+            {}},
         NegotiationCase{"first of a repeated option counts",
                         {{"blksize", "1024"}, {"BLKSIZE", "2048"}},
                         1024,

@@ -5,8 +5,8 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QEventLoop>
+#include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -114,51 +114,47 @@ protected:
     std::vector<Completion> completions;
 };
 
-// How each sender is told to put a local file under a remote name.
+// How each sender is told to put a local file under a remote name: its arguments, in which
+// {file}, {port} and {remote} are filled in.
 struct Sender {
     const char* name;
-    QString program;
-    std::function<QStringList(const QString& file, const QString& port, const QString& remote)>
-        arguments;
+    const char* program;
+    std::vector<const char*> pattern;
+
+    QStringList arguments(const QString& file, const QString& port, const QString& remote) const {
+        QStringList out;
+        for (const char* argument : pattern) {
+            out << QString::fromLatin1(argument)
+                       .replace(QStringLiteral("{file}"), file)
+                       .replace(QStringLiteral("{port}"), port)
+                       .replace(QStringLiteral("{remote}"), remote);
+        }
+        return out;
+    }
 };
 
-const Sender kCurl{"curl", QStringLiteral("curl"), [](auto file, auto port, auto remote) {
-                       return QStringList{QStringLiteral("-sS"), QStringLiteral("-T"), file,
-                                          QStringLiteral("tftp://127.0.0.1:%1/%2").arg(port, remote)};
-                   }};
+const Sender kCurl{"curl", "curl", {"-sS", "-T", "{file}", "tftp://127.0.0.1:{port}/{remote}"}};
 const Sender kCurlLargeBlocks{
-    "curl blksize 65464", QStringLiteral("curl"), [](auto file, auto port, auto remote) {
-        return QStringList{QStringLiteral("-sS"), QStringLiteral("--tftp-blksize"),
-                           QStringLiteral("65464"), QStringLiteral("-T"), file,
-                           QStringLiteral("tftp://127.0.0.1:%1/%2").arg(port, remote)};
-    }};
-const Sender kTftpHpa{"tftp-hpa", QStringLiteral("tftp"), [](auto file, auto port, auto remote) {
-                          return QStringList{QStringLiteral("127.0.0.1"), port,
-                                             QStringLiteral("-m"),         QStringLiteral("binary"),
-                                             QStringLiteral("-c"),         QStringLiteral("put"),
-                                             file,                         remote};
-                      }};
-const Sender kAtftp{"atftp", QStringLiteral("atftp"), [](auto file, auto port, auto remote) {
-                        return QStringList{QStringLiteral("-p"), QStringLiteral("-l"), file,
-                                           QStringLiteral("-r"), remote, QStringLiteral("127.0.0.1"),
-                                           port};
-                    }};
-const Sender kAtftpOptions{
-    "atftp with options", QStringLiteral("atftp"), [](auto file, auto port, auto remote) {
-        return QStringList{QStringLiteral("--option"), QStringLiteral("blksize 1428"),
-                           QStringLiteral("--option"), QStringLiteral("tsize"),
-                           QStringLiteral("-p"),       QStringLiteral("-l"),
-                           file,                       QStringLiteral("-r"),
-                           remote,                     QStringLiteral("127.0.0.1"),
-                           port};
-    }};
+    "curl blksize 65464",
+    "curl",
+    {"-sS", "--tftp-blksize", "65464", "-T", "{file}", "tftp://127.0.0.1:{port}/{remote}"}};
+const Sender kTftpHpa{
+    "tftp-hpa", "tftp", {"127.0.0.1", "{port}", "-m", "binary", "-c", "put", "{file}", "{remote}"}};
+const Sender kAtftp{
+    "atftp", "atftp", {"-p", "-l", "{file}", "-r", "{remote}", "127.0.0.1", "{port}"}};
+const Sender kAtftpOptions{"atftp with options",
+                           "atftp",
+                           {"--option", "blksize 1428", "--option", "tsize", "-p", "-l", "{file}",
+                            "-r", "{remote}", "127.0.0.1", "{port}"}};
 
 struct UploadCase {
     Sender sender;
     std::size_t size;
 };
 
-void PrintTo(const UploadCase& c, std::ostream* os) { *os << c.sender.name << ' ' << c.size; }
+void PrintTo(const UploadCase& c, std::ostream* os) {
+    *os << c.sender.name << ' ' << c.size;
+}
 
 class Upload : public TftpServerTest, public testing::WithParamInterface<UploadCase> {};
 
@@ -166,9 +162,9 @@ TEST_P(Upload, ReceivesTheFileByteForByte) {
     const auto& [sender, size] = GetParam();
     const std::string bytes = RandomBytes(size);
     const QString file = writeFile(bytes);
-    if (!runSender(sender.program, sender.arguments(file, port(), QStringLiteral("screenshot.jpg")),
-                  true)) {
-        GTEST_SKIP() << sender.program.toStdString() << " is not installed";
+    if (!runSender(QString::fromLatin1(sender.program),
+                   sender.arguments(file, port(), QStringLiteral("screenshot.jpg")), true)) {
+        GTEST_SKIP() << sender.program << " is not installed";
     }
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0], std::make_pair(std::string("screenshot.jpg"), std::string("127.0.0.1")));
@@ -201,9 +197,9 @@ TEST_P(Refusal, AnswersAccessDeniedAndCompletesNothing) {
     const auto& [sender, remote, grantIt] = GetParam();
     grant = grantIt;
     const QString file = writeFile("jpeg");
-    if (!runSender(sender.program, sender.arguments(file, port(), QString::fromLatin1(remote)),
-                   false)) {
-        GTEST_SKIP() << sender.program.toStdString() << " is not installed";
+    if (!runSender(QString::fromLatin1(sender.program),
+                   sender.arguments(file, port(), QString::fromLatin1(remote)), false)) {
+        GTEST_SKIP() << sender.program << " is not installed";
     }
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].first, remote);
@@ -219,15 +215,14 @@ INSTANTIATE_TEST_SUITE_P(Tftp, Refusal,
 
 TEST_F(TftpServerTest, ReadRequestsAreRefusedWithoutAsking) {
     const QString target = dir.filePath(QStringLiteral("got"));
-    const auto curl = runSender(
-        QStringLiteral("curl"),
-        {QStringLiteral("-sS"), QStringLiteral("-o"), target,
-         QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg").arg(port())},
-        false);
+    const auto curl = runSender(QStringLiteral("curl"),
+                                {QStringLiteral("-sS"), QStringLiteral("-o"), target,
+                                 QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg").arg(port())},
+                                false);
     const auto hpa = runSender(QStringLiteral("tftp"),
-                                  {QStringLiteral("127.0.0.1"), port(), QStringLiteral("-c"),
-                                   QStringLiteral("get"), QStringLiteral("screenshot.jpg"), target},
-                                  false);
+                               {QStringLiteral("127.0.0.1"), port(), QStringLiteral("-c"),
+                                QStringLiteral("get"), QStringLiteral("screenshot.jpg"), target},
+                               false);
     if (!curl && !hpa) {
         GTEST_SKIP() << "no TFTP sender installed";
     }

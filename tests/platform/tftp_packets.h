@@ -16,7 +16,9 @@ inline std::string Data(std::uint16_t block, std::string_view payload) {
     return Word(3) + Word(block) + std::string(payload);
 }
 
-inline std::string Ack(std::uint16_t block) { return Word(4) + Word(block); }
+inline std::string Ack(std::uint16_t block) {
+    return Word(4) + Word(block);
+}
 
 inline std::string Error(std::uint16_t code, std::string_view message) {
     return Word(5) + Word(code) + std::string(message) + '\0';
@@ -32,6 +34,8 @@ inline std::string Request(std::uint16_t opcode, const std::vector<std::string>&
     return out;
 }
 
-inline std::string Oack(const std::vector<std::string>& texts) { return Request(6, texts); }
+inline std::string Oack(const std::vector<std::string>& texts) {
+    return Request(6, texts);
+}
 
 }  // namespace pallidor::test

@@ -1,0 +1,386 @@
+// The command dialogs driven through the real main window, with the keyboard, against the
+// simulated proxy: what reaches the proxy after each run.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QHeaderView>
+#include <QMessageBox>
+#include <QPointer>
+#include <QTest>
+#include <QTimer>
+#include <functional>
+#include <map>
+#include <memory>
+
+#include "app/uniMain.h"
+#include "commands/uniClientDetails.h"
+#include "commands/uniMessage.h"
+#include "commands/uniRun.h"
+#include "commands/uniSendKeys.h"
+#include "commands/uniSendMessage.h"
+#include "commands/uniShutdown.h"
+#include "connection/settings_store.h"
+#include "platform/text_codec.h"
+#include "protocol/toclient.h"
+#include "sim_proxy.h"
+
+namespace pallidor {
+namespace {
+
+const QString kProxyAddress = QStringLiteral("127.0.0.70");
+
+class MemorySettings : public SettingsStore {
+public:
+    std::map<std::string, std::string> values;
+    std::string ReadString(const std::string& name) override { return values[name]; }
+    void WriteString(const std::string& name, const std::string& value) override {
+        values[name] = value;
+    }
+};
+
+QWidget* KeyTarget() {
+    QWidget* focus = QApplication::focusWidget();
+    return focus != nullptr ? focus : QApplication::activeModalWidget();
+}
+
+void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
+    QTest::keyClick(KeyTarget(), key, modifiers);
+}
+
+void Type(const QString& text) {
+    QTest::keyClicks(KeyTarget(), text);
+}
+
+// Runs `step` on the next modal dialog of type T once it is up; a missing dialog fails the
+// test, and whatever modal is up then is closed so that the test goes on.
+template <typename T>
+void OnModal(std::function<void(T&)> step) {
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, step] {
+        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
+        if (modal != nullptr && modal->isVisible() && modal->isActiveWindow()) {
+            timer->deleteLater();
+            timer->stop();
+            step(*modal);
+        } else if (clock->elapsed() > 5000) {
+            timer->deleteLater();
+            timer->stop();
+            ADD_FAILURE() << "no modal " << T::staticMetaObject.className();
+            if (QWidget* other = QApplication::activeModalWidget()) {
+                other->close();
+            }
+        }
+    });
+    timer->start(10);
+}
+
+// Closes the next message box, keeping its text.
+void CloseMessageBox(QString& text) {
+    OnModal<QMessageBox>([&text](QMessageBox& box) {
+        text = box.text();
+        Key(Qt::Key_Return);
+    });
+}
+
+class DialogWindows : public testing::Test {
+protected:
+    // Connects a console signed in at `authstatus` and waits for its four rows.
+    void Start(const std::string& authstatus) {
+        proxy.state().defaultAuth.authstatus = authstatus;
+        ASSERT_TRUE(proxy.listen(QHostAddress(kProxyAddress)));
+        settings.values["Proxy"] = ToWire(kProxyAddress);
+        main = std::make_unique<TfrmMain>(settings);
+        frmMain = main.get();
+        main->FormCreate({});
+        main->show();
+        ASSERT_TRUE(proxy.waitUntil([this] { return main->Roster().rowCount() == 4; }));
+        proxy.skipReceivedLines();
+    }
+    void TearDown() override {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (qobject_cast<TfrmMessage*>(window) != nullptr) {
+                delete window;
+            }
+        }
+        main.reset();
+        frmMain = nullptr;
+    }
+
+    void Select(std::initializer_list<int> rows) {
+        main->lvwClients->clearSelection();
+        for (const int row : rows) {
+            main->lvwClients->selectionModel()->select(
+                main->lvwClients->model()->index(row, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+        }
+    }
+    std::string Ip(int row) const { return main->Roster().row(row).ip; }
+    // The next "toclient" line the proxy received, with CR LF as sent.
+    std::string NextToClient() {
+        const std::optional<QByteArray> line = proxy.waitForLine("action,toclient,");
+        return line ? line->toStdString() + "\r\n" : std::string("<none>");
+    }
+    // Proves that nothing was sent before it: the next toclient line is a lock.
+    void ExpectNothingSentThenLock() {
+        Select({0});
+        main->tlbLock->click();
+        EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|lock"));
+    }
+    std::vector<TfrmMessage*> AnswerWindows() const {
+        std::vector<TfrmMessage*> windows;
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            if (auto* answer = qobject_cast<TfrmMessage*>(window); answer && answer->isVisible()) {
+                windows.push_back(answer);
+            }
+        }
+        return windows;
+    }
+
+    simproxy::SimProxy proxy;
+    MemorySettings settings;
+    std::unique_ptr<TfrmMain> main;
+};
+
+TEST_F(DialogWindows, RunTypedAndConfirmedWithEnter) {
+    Start("2");
+    Select({0, 2});
+    OnModal<TfrmRun>([](TfrmRun& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Programm starten"));
+        EXPECT_EQ(QApplication::focusWidget(), dialog.txtProgram);
+        Type(QStringLiteral("notepad.exe"));
+        Key(Qt::Key_Return);
+    });
+    main->tlbRun->click();
+    EXPECT_EQ(NextToClient(),
+              ToClientLine({Ip(0), Ip(2)}, "action|run|program|6E6F74657061642E657865"));
+}
+
+TEST_F(DialogWindows, RunRefusesAnEmptyFieldAndBrowses) {
+    Start("2");
+    Select({1});
+    QString refusal;
+    OnModal<TfrmRun>([&refusal](TfrmRun& dialog) {
+        dialog.dlgOpen = [](QWidget*) { return QStringLiteral("/opt/tools/a b.exe"); };
+        CloseMessageBox(refusal);
+        Key(Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_EQ(QApplication::focusWidget(), dialog.txtProgram);
+        Type(QStringLiteral("typed"));
+        Key(Qt::Key_D, Qt::AltModifier);
+        EXPECT_EQ(dialog.txtProgram->text(), QStringLiteral("/opt/tools/a b.exe"));
+        dialog.dlgOpen = [](QWidget*) { return QString(); };  // cancelled: the field stays
+        dialog.cmdDurchsuchen->click();
+        dialog.cmdOK->click();
+    });
+    main->tlbRun->click();
+    EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie ein auszuf\u00FChrendes Programm an!"));
+    EXPECT_EQ(NextToClient(),
+              ToClientLine({Ip(1)}, "action|run|program|2F6F70742F746F6F6C732F6120622E657865"));
+}
+
+TEST_F(DialogWindows, RunCancelledWithEscSendsNothingButTheCloseBoxSends) {
+    Start("2");
+    OnModal<TfrmRun>([](TfrmRun&) {
+        Type(QStringLiteral("x.exe"));
+        Key(Qt::Key_Escape);
+    });
+    main->tlbRun->click();
+    ExpectNothingSentThenLock();
+
+    OnModal<TfrmRun>([](TfrmRun& dialog) {
+        Type(QStringLiteral("x"));
+        dialog.close();
+    });
+    main->tlbRun->click();
+    EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|run|program|78"));
+}
+
+TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
+    Start("2");
+    Select({3});
+    QString refusal;
+    OnModal<TfrmSendMessage>([&refusal](TfrmSendMessage& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Nachricht senden"));
+        CloseMessageBox(refusal);
+        Key(Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(dialog.isVisible());
+        Type(QStringLiteral("a"));
+        Key(Qt::Key_Return);
+        Type(QStringLiteral("b"));
+        EXPECT_TRUE(dialog.isVisible());
+        Key(Qt::Key_A, Qt::AltModifier);
+        EXPECT_TRUE(dialog.chkAnswer->isChecked());
+        Key(Qt::Key_S, Qt::AltModifier);
+    });
+    main->tlbMessage->click();
+    EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie eine Nachricht ein!"));
+    EXPECT_EQ(NextToClient(),
+              ToClientLine({Ip(3)}, "action|message|message|610D0A62|allowanswer|true"));
+
+    OnModal<TfrmSendMessage>([](TfrmSendMessage&) {
+        Type(QStringLiteral("Hallo"));
+        Key(Qt::Key_Escape);
+    });
+    main->tlbMessage->click();
+    ExpectNothingSentThenLock();
+}
+
+TEST_F(DialogWindows, KeysAppendTokensAndEnterInTheFieldSends) {
+    Start("2");
+    Select({0, 1});
+    OnModal<TfrmSendKeys>([](TfrmSendKeys& dialog) {
+        EXPECT_EQ(QApplication::focusWidget(), dialog.edtKeys);
+        Type(QStringLiteral("a"));
+        dialog.edtKeys->setCursorPosition(0);
+        Key(Qt::Key_E, Qt::AltModifier);
+        EXPECT_EQ(dialog.edtKeys->text(), QStringLiteral("a{enter}"));
+        dialog.edtKeys->setFocus();
+        Key(Qt::Key_Return);
+    });
+    main->tlbSendKeys->click();
+    EXPECT_EQ(NextToClient(),
+              ToClientLine({Ip(0), Ip(1)}, "action|sendkeys|keystosend|617B656E7465727D"));
+
+    OnModal<TfrmSendKeys>([](TfrmSendKeys&) {
+        Type(QStringLiteral("x"));
+        Key(Qt::Key_Escape);
+    });
+    main->tlbSendKeys->click();
+    ExpectNothingSentThenLock();
+}
+
+TEST_F(DialogWindows, AdministratorForcesARestart) {
+    Start("2");
+    Select({2});
+    OnModal<TfrmShutdown>([](TfrmShutdown& dialog) {
+        EXPECT_TRUE(dialog.rbnShutdown->isChecked());
+        EXPECT_TRUE(dialog.chkForce->isEnabled());
+        Key(Qt::Key_N, Qt::AltModifier);
+        Key(Qt::Key_E, Qt::AltModifier);
+        Key(Qt::Key_Return);
+    });
+    main->tlbShutdown->click();
+    EXPECT_EQ(NextToClient(), ToClientLine({Ip(2)}, "action|shutdown|shutdown_mode|6"));
+
+    OnModal<TfrmShutdown>([](TfrmShutdown&) {
+        Key(Qt::Key_A, Qt::AltModifier);
+        Key(Qt::Key_Escape);
+    });
+    main->tlbShutdown->click();
+    ExpectNothingSentThenLock();
+}
+
+TEST_F(DialogWindows, NormalUserGetsNoAdministratorControls) {
+    Start("1");
+    Select({0});
+    OnModal<TfrmShutdown>([](TfrmShutdown& dialog) {
+        EXPECT_FALSE(dialog.chkForce->isEnabled());
+        Key(Qt::Key_Return);
+    });
+    main->tlbShutdown->click();
+    EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|shutdown|shutdown_mode|1"));
+
+    OnModal<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
+        EXPECT_FALSE(dialog.cmdKill->isEnabled());
+        EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|getprocesslist"));
+        dialog.PageControl1->setCurrentIndex(1);
+        dialog.lstProc->setFocus();
+        Key(Qt::Key_F5, Qt::ShiftModifier);
+        EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|getprocesslist"));
+        Key(Qt::Key_Escape);
+    });
+    main->lvwClientsDblClick();
+}
+
+TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
+    Start("2");
+    ASSERT_TRUE(proxy.sendStudentMessage("10.0.0.2", "Hallo"));
+    ASSERT_TRUE(proxy.waitUntil([this] { return AnswerWindows().size() == 1; }));
+    const QPointer<TfrmMessage> first = AnswerWindows().front();
+    EXPECT_EQ(first->windowTitle(), QStringLiteral("Pallidor Antwort von PC02"));
+    EXPECT_EQ(first->memMessage->toPlainText(),
+              QStringLiteral("Der Sch\u00FCler PC PC02 antwortete mit der folgenden "
+                             "Nachricht:\n\nHallo"));
+    EXPECT_TRUE(first->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
+
+    // An answer arriving while the reply is written opens its own window.
+    OnModal<TfrmSendMessage>([this](TfrmSendMessage&) {
+        ASSERT_TRUE(proxy.sendStudentMessage("10.9.9.9", "Noch da?"));
+        ASSERT_TRUE(proxy.waitUntil([this] { return AnswerWindows().size() == 2; }));
+        Type(QStringLiteral("ok"));
+        Key(Qt::Key_S, Qt::AltModifier);
+    });
+    first->cmdAnswer->click();
+    EXPECT_EQ(NextToClient(),
+              "action,toclient,clientcount,1,clientdst0,10.0.0.2,clientdata0,"
+              "action|message|message|6F6B|allowanswer|false\r\n");
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(first.isNull());
+
+    // The unlisted computer is named by its IP; cancelling its reply sends nothing.
+    ASSERT_EQ(AnswerWindows().size(), 1U);
+    const QPointer<TfrmMessage> second = AnswerWindows().front();
+    EXPECT_EQ(second->windowTitle(), QStringLiteral("Pallidor Antwort von 10.9.9.9"));
+    OnModal<TfrmSendMessage>([](TfrmSendMessage&) {
+        Type(QStringLiteral("egal"));
+        Key(Qt::Key_B, Qt::AltModifier);
+    });
+    second->cmdAnswer->click();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_TRUE(second.isNull());
+    ExpectNothingSentThenLock();
+}
+
+TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
+    Start("2");
+    const QRect row = main->lvwClients->visualRect(main->lvwClients->model()->index(1, 0));
+    std::string caption;
+    OnModal<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
+        EXPECT_EQ(NextToClient(), ToClientLine({Ip(1)}, "action|getprocesslist"));
+        EXPECT_EQ(dialog.windowTitle(),
+                  QStringLiteral("Details f\u00FCr PC02 - bitte warten, Listen werden geladen"));
+        EXPECT_EQ(dialog.edtComputerName->text(), QStringLiteral("PC02"));
+        EXPECT_EQ(dialog.edtIP->text(), QStringLiteral("10.0.0.2"));
+        EXPECT_TRUE(dialog.cmdKill->isEnabled());
+
+        ASSERT_TRUE(proxy.sendProcessList({"explorer.exe", "Mein Programm, v2.exe"}));
+        ASSERT_TRUE(proxy.waitUntil([&dialog] { return dialog.lstProc->count() == 2; }));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Details f\u00FCr PC02"));
+
+        dialog.PageControl1->setCurrentIndex(1);
+        dialog.lstProc->setFocus();
+        QString error;
+        CloseMessageBox(error);
+        Key(Qt::Key_K, Qt::AltModifier);  // nothing selected yet
+        EXPECT_EQ(error, QStringLiteral("Listenindex \u00FCberschreitet das Maximum (-1)."));
+
+        dialog.lstProc->setCurrentRow(1);
+        Key(Qt::Key_K, Qt::AltModifier);
+        EXPECT_EQ(NextToClient(),
+                  "action,toclient,ClientDst0," + Ip(1) +
+                      ",ClientData0,\"action|killprocess|processfilename|Mein Programm, "
+                      "v2.exe\",ClientCount,1\r\n");
+        Key(Qt::Key_Escape);
+    });
+    QTest::mouseDClick(main->lvwClients->viewport(), Qt::LeftButton, Qt::NoModifier,
+                       row.center());
+    // A list that arrives once the dialog has closed changes nothing.
+    ASSERT_TRUE(proxy.sendProcessList({"spaet.exe"}));
+    ExpectNothingSentThenLock();
+}
+
+}  // namespace
+}  // namespace pallidor
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    }
+    QApplication app(argc, argv);
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}

@@ -1,0 +1,94 @@
+// A screenshot from the request in the real window to the saved file, with curl's TFTP sender
+// playing the student computer.
+
+#include <QBuffer>
+#include <QFile>
+#include <QImage>
+#include <QItemSelectionModel>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include "commands/uniScreenCapture.h"
+#include "console_fixture.h"
+
+using testsupport::WaitUntil;
+
+namespace {
+
+class Screenshot : public ConsoleTest {
+protected:
+    Screenshot() : ConsoleTest("127.0.0.23") {}
+
+    // Sends `file` as "screenshot.jpg" to the console's endpoint; curl's exit code.
+    int sendByTftp(const QString& file, const QString& name = QStringLiteral("screenshot.jpg")) {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-s"), QStringLiteral("-T"), file,
+                    QStringLiteral("tftp://127.0.0.1:%1/%2").arg(window->tftpscreenshot->port()).arg(name)});
+        EXPECT_TRUE(WaitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000));
+        return curl.exitCode();
+    }
+
+    static QByteArray Jpeg(int width, int height) {
+        QImage picture(width, height, QImage::Format_RGB32);
+        for (int y = 0; y < height; ++y) {
+            for (int x = 0; x < width; ++x) {
+                picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+            }
+        }
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "JPG", 90);
+        return bytes;
+    }
+};
+
+TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchanged) {
+    settings.values["screenshotsize"] = "640";
+    settings.values["screenshotresize"] = "no";
+    startSignedIn();
+    const QByteArray jpeg = Jpeg(1024, 700);
+    ASSERT_FALSE(jpeg.isEmpty());
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("shot.jpg"));
+    QFile file(source);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(jpeg);
+    file.close();
+
+    // Before the computer was asked, its write is refused.
+    EXPECT_NE(sendByTftp(source), 0);
+
+    // The simulated computers all send from 127.0.0.1: list that address (it sorts first).
+    proxy.sendClientUpdate({"127.0.0.1", "PC00", "schueler00", "false"});
+    ASSERT_TRUE(WaitUntil([&] { return window->Roster().row(0).ip == "127.0.0.1"; }));
+    // The focus mark, not the selection, decides who is asked.
+    QItemSelectionModel* selection = window->lvwClients->selectionModel();
+    selection->select(window->lvwClients->model()->index(1, 0),
+                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    selection->setCurrentIndex(window->lvwClients->model()->index(0, 0),
+                               QItemSelectionModel::NoUpdate);
+    proxy.skipReceivedLines();
+    window->tlbScreenshot->click();
+    const auto request = proxy.waitForLine("action,toclient");
+    ASSERT_TRUE(request);
+    EXPECT_EQ(request->toStdString(),
+              "action,toclient,clientcount,1,clientdst0,127.0.0.1,clientdata0,action|sendscreenshot");
+
+    EXPECT_NE(sendByTftp(source, QStringLiteral("Screenshot.jpg")), 0);  // name is exact
+    EXPECT_EQ(sendByTftp(source), 0);
+    ASSERT_TRUE(WaitUntil([] { return pallidor::frmScreenCapture->isVisible(); }));
+    EXPECT_EQ(pallidor::frmScreenCapture->centralWidget()->size(), QSize(640, 480));
+    // Accepted once per request.
+    EXPECT_NE(sendByTftp(source), 0);
+
+    const QString saved = dir.filePath(QStringLiteral("saved.jpg"));
+    pallidor::frmScreenCapture->askSaveFileName = [&] { return saved; };
+    pallidor::frmScreenCapture->mnuSaveImageClick();
+    QFile result(saved);
+    ASSERT_TRUE(result.open(QIODevice::ReadOnly));
+    EXPECT_EQ(result.readAll(), jpeg);
+}
+
+}  // namespace
