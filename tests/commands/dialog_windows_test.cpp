@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QHeaderView>
@@ -10,6 +11,7 @@
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
+#include <algorithm>
 #include <functional>
 #include <map>
 #include <memory>
@@ -47,6 +49,20 @@ QWidget* KeyTarget() {
 
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(KeyTarget(), key, modifiers);
+}
+
+// A button's mnemonic clicks it the way a press looks: down first, then released and clicked.
+void Mnemonic(Qt::Key key) {
+    const QPointer<QWidget> window = KeyTarget()->window();
+    QTest::keyClick(KeyTarget(), key, Qt::AltModifier);
+    QTest::qWaitFor([&window] {
+        if (window.isNull()) {
+            return true;
+        }
+        const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
+        return std::none_of(buttons.begin(), buttons.end(),
+                            [](const QAbstractButton* button) { return button->isDown(); });
+    });
 }
 
 void Type(const QString& text) {
@@ -166,11 +182,11 @@ TEST_F(DialogWindows, RunRefusesAnEmptyFieldAndBrowses) {
     OnModal<TfrmRun>([&refusal](TfrmRun& dialog) {
         dialog.dlgOpen = [](QWidget*) { return QStringLiteral("/opt/tools/a b.exe"); };
         CloseMessageBox(refusal);
-        Key(Qt::Key_O, Qt::AltModifier);
+        Mnemonic(Qt::Key_O);
         EXPECT_TRUE(dialog.isVisible());
         EXPECT_EQ(QApplication::focusWidget(), dialog.txtProgram);
         Type(QStringLiteral("typed"));
-        Key(Qt::Key_D, Qt::AltModifier);
+        Mnemonic(Qt::Key_D);
         EXPECT_EQ(dialog.txtProgram->text(), QStringLiteral("/opt/tools/a b.exe"));
         dialog.dlgOpen = [](QWidget*) { return QString(); };  // cancelled: the field stays
         dialog.cmdDurchsuchen->click();
@@ -206,15 +222,15 @@ TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
     OnModal<TfrmSendMessage>([&refusal](TfrmSendMessage& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Nachricht senden"));
         CloseMessageBox(refusal);
-        Key(Qt::Key_S, Qt::AltModifier);
+        Mnemonic(Qt::Key_S);
         EXPECT_TRUE(dialog.isVisible());
         Type(QStringLiteral("a"));
         Key(Qt::Key_Return);
         Type(QStringLiteral("b"));
         EXPECT_TRUE(dialog.isVisible());
-        Key(Qt::Key_A, Qt::AltModifier);
+        Mnemonic(Qt::Key_A);
         EXPECT_TRUE(dialog.chkAnswer->isChecked());
-        Key(Qt::Key_S, Qt::AltModifier);
+        Mnemonic(Qt::Key_S);
     });
     main->tlbMessage->click();
     EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie eine Nachricht ein!"));
@@ -236,7 +252,7 @@ TEST_F(DialogWindows, KeysAppendTokensAndEnterInTheFieldSends) {
         EXPECT_EQ(QApplication::focusWidget(), dialog.edtKeys);
         Type(QStringLiteral("a"));
         dialog.edtKeys->setCursorPosition(0);
-        Key(Qt::Key_E, Qt::AltModifier);
+        Mnemonic(Qt::Key_E);
         EXPECT_EQ(dialog.edtKeys->text(), QStringLiteral("a{enter}"));
         dialog.edtKeys->setFocus();
         Key(Qt::Key_Return);
@@ -259,15 +275,15 @@ TEST_F(DialogWindows, AdministratorForcesARestart) {
     OnModal<TfrmShutdown>([](TfrmShutdown& dialog) {
         EXPECT_TRUE(dialog.rbnShutdown->isChecked());
         EXPECT_TRUE(dialog.chkForce->isEnabled());
-        Key(Qt::Key_N, Qt::AltModifier);
-        Key(Qt::Key_E, Qt::AltModifier);
+        Mnemonic(Qt::Key_N);
+        Mnemonic(Qt::Key_E);
         Key(Qt::Key_Return);
     });
     main->tlbShutdown->click();
     EXPECT_EQ(NextToClient(), ToClientLine({Ip(2)}, "action|shutdown|shutdown_mode|6"));
 
     OnModal<TfrmShutdown>([](TfrmShutdown&) {
-        Key(Qt::Key_A, Qt::AltModifier);
+        Mnemonic(Qt::Key_A);
         Key(Qt::Key_Escape);
     });
     main->tlbShutdown->click();
@@ -312,7 +328,7 @@ TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
         ASSERT_TRUE(proxy.sendStudentMessage("10.9.9.9", "Noch da?"));
         ASSERT_TRUE(proxy.waitUntil([this] { return AnswerWindows().size() == 2; }));
         Type(QStringLiteral("ok"));
-        Key(Qt::Key_S, Qt::AltModifier);
+        Mnemonic(Qt::Key_S);
     });
     first->cmdAnswer->click();
     EXPECT_EQ(NextToClient(),
@@ -327,7 +343,7 @@ TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
     EXPECT_EQ(second->windowTitle(), QStringLiteral("Pallidor Antwort von 10.9.9.9"));
     OnModal<TfrmSendMessage>([](TfrmSendMessage&) {
         Type(QStringLiteral("egal"));
-        Key(Qt::Key_B, Qt::AltModifier);
+        Mnemonic(Qt::Key_B);
     });
     second->cmdAnswer->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -355,11 +371,11 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
         dialog.lstProc->setFocus();
         QString error;
         CloseMessageBox(error);
-        Key(Qt::Key_K, Qt::AltModifier);  // nothing selected yet
+        Mnemonic(Qt::Key_K);  // nothing selected yet
         EXPECT_EQ(error, QStringLiteral("Listenindex \u00FCberschreitet das Maximum (-1)."));
 
         dialog.lstProc->setCurrentRow(1);
-        Key(Qt::Key_K, Qt::AltModifier);
+        Mnemonic(Qt::Key_K);
         EXPECT_EQ(NextToClient(),
                   "action,toclient,ClientDst0," + Ip(1) +
                       ",ClientData0,\"action|killprocess|processfilename|Mein Programm, "

@@ -133,9 +133,3 @@ TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
 
 }  // namespace
 }  // namespace pallidor
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

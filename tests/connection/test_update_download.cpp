@@ -148,9 +148,3 @@ TEST_F(UpdateDownloadServer, AnythingButASignedUpdaterIsNeverStarted) {
 
 }  // namespace
 }  // namespace pallidor
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

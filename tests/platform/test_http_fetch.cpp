@@ -134,9 +134,3 @@ TEST(HttpFetch, GivesUpOnASilentServer) {
 
 }  // namespace
 }  // namespace pallidor
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
+#include <QThread>
 #include <QTimer>
 #include <QUdpSocket>
 #include <functional>
@@ -65,10 +66,12 @@ protected:
         server.setBindAddress(QHostAddress::LocalHost);
         server.setPort(0);
         server.onWriteFile = [this](const std::string& fileName, const std::string& peerIp) {
+            EXPECT_EQ(QThread::currentThread(), qApp->thread());
             asked.emplace_back(fileName, peerIp);
             return grant && fileName == "screenshot.jpg";
         };
         server.onTransferComplete = [this](std::string bytes, bool success) {
+            EXPECT_EQ(QThread::currentThread(), qApp->thread());
             completions.push_back({std::move(bytes), success});
         };
         ASSERT_TRUE(server.start());

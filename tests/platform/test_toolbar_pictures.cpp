@@ -72,13 +72,3 @@ TEST_P(ToolbarPicturesTest, NoTwoPicturesAreAlike) {
 INSTANTIATE_TEST_SUITE_P(Sizes, ToolbarPicturesTest, testing::Values(32, 128));
 
 }  // namespace
-
-int main(int argc, char** argv) {
-    // The pictures need no screen; this also lets test discovery run at build time.
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QGuiApplication application(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

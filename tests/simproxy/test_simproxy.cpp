@@ -215,9 +215,3 @@ TEST_F(SimProxyTest, NewConnectionReplacesTheOld) {
 
 }  // namespace
 }  // namespace simproxy
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    ::testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -1,0 +1,18 @@
+// The main of every test program that needs Qt: the application object under the offscreen
+// platform (unless one was chosen), set up as the console's own main sets it up.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+
+#include "console_support.h"
+#include "platform/application.h"
+
+int main(int argc, char** argv) {
+    testsupport::UseOffscreenPlatform();
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));
+    testing::InitGoogleTest(&argc, argv);
+    return RUN_ALL_TESTS();
+}
