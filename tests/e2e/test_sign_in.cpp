@@ -121,7 +121,7 @@ TEST_F(SignIn, EachLevelSetsPanelMenuAndAuthLevel) {
 }
 
 TEST_F(SignIn, RefusedConnectionShowsTheErrorAndStaysNotConnected) {
-    settings.values["Proxy"] = "127.0.0.21";  // nobody listens there
+    settings.values["Proxy"] = "127.0.0.29";  // no test program listens there
     QString error;
     AcceptNextMessage([&](const QString& text) { error = text; });
     start();

@@ -4,14 +4,11 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
 #include <QFile>
 #include <QProcess>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QThread>
-#include <QTimer>
 #include <QUdpSocket>
 #include <functional>
 #include <optional>
@@ -19,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "console_support.h"
 #include "platform/tftp_server.h"
 #include "platform/tftp_transfer.h"
 #include "tftp_packets.h"
@@ -27,24 +25,6 @@ namespace pallidor {
 namespace {
 
 using namespace test;
-
-// Runs this thread's event loop until done() holds or timeoutMs passed.
-bool Spin(const std::function<bool()>& done, int timeoutMs) {
-    QElapsedTimer clock;
-    clock.start();
-    QEventLoop loop;
-    QTimer tick;
-    QObject::connect(&tick, &QTimer::timeout, &loop, [&] {
-        if (done() || clock.elapsed() > timeoutMs) {
-            loop.quit();
-        }
-    });
-    tick.start(5);
-    if (!done()) {
-        loop.exec();
-    }
-    return done();
-}
 
 std::string RandomBytes(std::size_t size) {
     std::mt19937 random(static_cast<unsigned>(size));
@@ -66,12 +46,12 @@ protected:
         server.setBindAddress(QHostAddress::LocalHost);
         server.setPort(0);
         server.onWriteFile = [this](const std::string& fileName, const std::string& peerIp) {
-            EXPECT_EQ(QThread::currentThread(), qApp->thread());
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
             asked.emplace_back(fileName, peerIp);
             return grant && fileName == "screenshot.jpg";
         };
         server.onTransferComplete = [this](std::string bytes, bool success) {
-            EXPECT_EQ(QThread::currentThread(), qApp->thread());
+            EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
             completions.push_back({std::move(bytes), success});
         };
         ASSERT_TRUE(server.start());
@@ -99,7 +79,7 @@ protected:
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForStarted());
         process.closeWriteChannel();
-        EXPECT_TRUE(Spin(
+        EXPECT_TRUE(testsupport::WaitUntil(
             [&] {
                 return process.state() == QProcess::NotRunning &&
                        (!expectCompletion || !completions.empty());
@@ -206,7 +186,7 @@ TEST_P(Refusal, AnswersAccessDeniedAndCompletesNothing) {
     }
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].first, remote);
-    Spin([] { return false; }, 100);
+    testsupport::WaitUntil([] { return false; }, 100);
     EXPECT_TRUE(completions.empty());
 }
 
@@ -248,7 +228,7 @@ public:
     }
     // The next datagram and the port it came from; empty after timeoutMs.
     std::pair<std::string, quint16> receive(int timeoutMs) {
-        Spin([&] { return socket_.hasPendingDatagrams(); }, timeoutMs);
+        testsupport::WaitUntil([&] { return socket_.hasPendingDatagrams(); }, timeoutMs);
         if (!socket_.hasPendingDatagrams()) {
             return {};
         }
@@ -284,7 +264,7 @@ TEST_F(TftpServerTest, FreshPortForeignPeerAndSilentSender) {
         ++repeats;
     }
     EXPECT_EQ(repeats, kTftpMaxRetransmissions);
-    ASSERT_TRUE(Spin([&] { return !completions.empty(); }, 1500));
+    ASSERT_TRUE(testsupport::WaitUntil([&] { return !completions.empty(); }, 1500));
     EXPECT_FALSE(completions[0].success);
     EXPECT_EQ(completions[0].bytes, block);
 }
@@ -314,9 +294,3 @@ TEST(TftpServerStartTest, TakenPortFailsAndDualStackGivesIpv4Text) {
 
 }  // namespace
 }  // namespace pallidor
-
-int main(int argc, char** argv) {
-    QCoreApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}
