@@ -21,7 +21,9 @@ void TfrmMain::tlbScreenshotClick() {
 
 void TfrmMain::startScreenshotEndpoint() {
     tftpscreenshot->onWriteFile = [this](const std::string& fileName, const std::string& peerIp) {
-        return tftpscreenshotWriteFile(fileName, peerIp);
+        bool granted = false;
+        Guarded([&] { granted = tftpscreenshotWriteFile(fileName, peerIp); });
+        return granted;
     };
     tftpscreenshot->onTransferComplete = [this](std::string bytes, bool) {
         Guarded([&] { tftpscreenshotTransferComplete(std::move(bytes)); });

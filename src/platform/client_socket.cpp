@@ -28,13 +28,14 @@ void ClientSocket::attach(QTcpSocket* socket) {
             post(Event::Disconnect);
         }
     });
-    connect(socket, &QTcpSocket::errorOccurred, this, [this, socket](QAbstractSocket::SocketError e) {
-        if (socket != socket_ || e == QAbstractSocket::RemoteHostClosedError) {
-            return;
-        }
-        errorReported_ = true;
-        post(Event::Error, socket->errorString().toStdString());
-    });
+    connect(socket, &QTcpSocket::errorOccurred, this,
+            [this, socket](QAbstractSocket::SocketError e) {
+                if (socket != socket_ || e == QAbstractSocket::RemoteHostClosedError) {
+                    return;
+                }
+                errorReported_ = true;
+                post(Event::Error, socket->errorString().toStdString());
+            });
 }
 
 void ClientSocket::open() {
@@ -93,11 +94,22 @@ void ClientSocket::lookupPeerName(std::function<void(const QString&)> done) {
         return;
     }
     const QHostAddress peer = socket_->peerAddress();
-    QHostInfo::lookupHost(peer.toString(), this, [peer, done](const QHostInfo& info) {
-        const QString name = info.hostName();
-        QHostAddress asAddress(name);
-        done(info.error() != QHostInfo::NoError || asAddress == peer ? QString() : name);
-    });
+    // Connected by name rather than to a functor: Qt leaks a functor whose context object is
+    // gone before the answer comes, as it is when the console ends during a lookup.
+    const int id = QHostInfo::lookupHost(peer.toString(), this, SLOT(peerLookedUp(QHostInfo)));
+    lookups_.emplace(id, PeerLookup{peer, std::move(done)});
+}
+
+void ClientSocket::peerLookedUp(const QHostInfo& info) {
+    const auto lookup = lookups_.find(info.lookupId());
+    if (lookup == lookups_.end()) {
+        return;
+    }
+    const PeerLookup asked = std::move(lookup->second);
+    lookups_.erase(lookup);
+    const QString name = info.hostName();
+    const QHostAddress asAddress(name);
+    asked.done(info.error() != QHostInfo::NoError || asAddress == asked.peer ? QString() : name);
 }
 
 void ClientSocket::post(Event::Kind kind, std::string data) {

@@ -4,11 +4,14 @@
 // happened. Events are delivered from a queue rather than from inside Qt's own signals, so a
 // handler may run a nested event loop in which later events are delivered.
 
+#include <QHostAddress>
+#include <QHostInfo>
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
 #include <deque>
 #include <functional>
+#include <map>
 #include <string>
 
 namespace pallidor {
@@ -48,11 +51,21 @@ private:
     void deliverNext();
     void attach(QTcpSocket* socket);
 
+private Q_SLOTS:
+    void peerLookedUp(const QHostInfo& info);
+
+private:
+    struct PeerLookup {
+        QHostAddress peer;
+        std::function<void(const QString&)> done;
+    };
+
     QString host_;
     quint16 port_ = 0;
     QTcpSocket* socket_ = nullptr;
     std::deque<Event> events_;
     bool errorReported_ = false;
+    std::map<int, PeerLookup> lookups_;  // by lookup id
 };
 
 }  // namespace pallidor

@@ -55,7 +55,7 @@ void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
 void Mnemonic(Qt::Key key) {
     const QPointer<QWidget> window = KeyTarget()->window();
     QTest::keyClick(KeyTarget(), key, Qt::AltModifier);
-    QTest::qWaitFor([&window] {
+    const bool released = QTest::qWaitFor([&window] {
         if (window.isNull()) {
             return true;
         }
@@ -63,6 +63,7 @@ void Mnemonic(Qt::Key key) {
         return std::none_of(buttons.begin(), buttons.end(),
                             [](const QAbstractButton* button) { return button->isDown(); });
     });
+    EXPECT_TRUE(released);
 }
 
 void Type(const QString& text) {
