@@ -3,7 +3,7 @@
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang
+    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
     qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
     libjpeg62-turbo-dev libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev

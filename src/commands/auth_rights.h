@@ -3,6 +3,8 @@
 namespace pallidor {
 
 // The administrator controls (forcing a shutdown, killing a process) are for AuthLevel 2.
-inline bool AdministratorControls(int authLevel) { return authLevel == 2; }
+inline bool AdministratorControls(int authLevel) {
+    return authLevel == 2;
+}
 
 }  // namespace pallidor

@@ -124,8 +124,10 @@ void TfrmClientDetails::cmdRefreshClick() {
     send_(std::string(kGetProcessList));
 }
 
+// The selected entry, not the one with the focus mark: a list can have that mark alone.
 void TfrmClientDetails::cmdKillClick() {
-    send_(KillCommand(processes_, lstProc->currentRow()));
+    const QList<QListWidgetItem*> selected = lstProc->selectedItems();
+    send_(KillCommand(processes_, selected.isEmpty() ? -1 : lstProc->row(selected.front())));
 }
 
 void TfrmClientDetails::cmdCancelClick() {

@@ -23,8 +23,7 @@ TfrmSendKeys::TfrmSendKeys(QWidget* parent)
       cmdDel(keyButton(QStringLiteral("Ent&fernen"), "cmdDel", KeyButton::Del, GroupBox2)),
       cmdWindows(
           keyButton(QStringLiteral("&Windows"), "cmdWindows", KeyButton::Windows, GroupBox2)),
-      cmdBackSp(
-          keyButton(QStringLiteral("&Backspace"), "cmdBackSp", KeyButton::BackSp, GroupBox2)),
+      cmdBackSp(keyButton(QStringLiteral("&Backspace"), "cmdBackSp", KeyButton::BackSp, GroupBox2)),
       cmdLBr(keyButton(QStringLiteral("{"), "cmdLBr", KeyButton::LBr, GroupBox2)),
       cmdRBr(keyButton(QStringLiteral("}"), "cmdRBr", KeyButton::RBr, GroupBox2)),
       cmdSend(new QPushButton(QStringLiteral("&Senden"), this)),

@@ -59,8 +59,8 @@ void TfrmShutdown::FormCreate(int authLevel) {
 }
 
 int TfrmShutdown::mode() const {
-    return ShutdownMode(rbnShutdown->isChecked(), rbnRestart->isChecked(),
-                        rbnLogoff->isChecked(), chkForce->isChecked());
+    return ShutdownMode(rbnShutdown->isChecked(), rbnRestart->isChecked(), rbnLogoff->isChecked(),
+                        chkForce->isChecked());
 }
 
 }  // namespace pallidor

@@ -23,6 +23,8 @@ std::string Numbered(std::string_view key, int index) {
     return numbered;
 }
 
+}  // namespace
+
 std::vector<std::string> RoomMembers(const ParamList& params) {
     const ParamIndex line(params);
     const int count = NumberedEntries(StrToInt(line.value("subclasscount")), params);
@@ -32,8 +34,6 @@ std::vector<std::string> RoomMembers(const ParamList& params) {
     }
     return members;
 }
-
-}  // namespace
 
 void UpdateClient(const RosterContext& context, std::string_view ip, std::string_view computerName,
                   std::string_view userName, std::string_view locked) {

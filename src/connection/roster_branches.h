@@ -4,6 +4,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "connection/client_roster.h"
 #include "connection/line_sink.h"
@@ -27,6 +28,10 @@ void UpdateClient(const RosterContext& context, std::string_view ip, std::string
 void RefreshBranch(const RosterContext& context, const ParamList& line);
 void ClientUpdateBranch(const RosterContext& context, const ParamList& line);
 void ClientDeleteBranch(ClientRoster& roster, const ParamList& line);
+// The names of a "sendsubclass" or "sendsubclasslist" line, decoded from hex text in the
+// order of their numbers. Throws ConversionError for a count that is not a number.
+std::vector<std::string> RoomMembers(const ParamList& params);
+
 // "sendsubclass" while the configuration dialog is closed. "action,refresh" is sent in every
 // case, before a ConversionError of the count travels on.
 void SendSubclassBranch(ClientRoster& roster, LineSink& sink, const ParamList& line);

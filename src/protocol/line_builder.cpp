@@ -26,7 +26,7 @@ bool NeedsQuotes(std::string_view field) {
 std::string EncodeField(std::string_view field) {
     if (field.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
         throw UnsendableField(
-            "Ein Feld enthält einen Zeilenumbruch oder ein NUL-Zeichen und kann nicht gesendet "
+            "Ein Feld enth\xE4lt einen Zeilenumbruch oder ein NUL-Zeichen und kann nicht gesendet "
             "werden.");
     }
     if (!NeedsQuotes(field)) {

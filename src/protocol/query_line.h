@@ -32,6 +32,7 @@ public:
     explicit ParamIndex(const ParamList& params);
     ParamIndex(ParamList&&) = delete;  // the index refers into the list
     std::string value(std::string_view key) const;
+    const ParamList& params() const { return params_; }
 
 private:
     // Open addressing over a power-of-two table, keyed by the folded key.

@@ -19,7 +19,8 @@ TEST(RunMessageRules, CommandsByField) {
     EXPECT_EQ(RunCommand("notepad.exe"), "action|run|program|6E6F74657061642E657865");
     EXPECT_EQ(RunCommand(" "), "action|run|program|20");  // blanks only go out as typed
     EXPECT_EQ(RunCommand(""), std::nullopt);
-    EXPECT_EQ(MessageCommand("Hallo", false), "action|message|message|48616C6C6F|allowanswer|false");
+    EXPECT_EQ(MessageCommand("Hallo", false),
+              "action|message|message|48616C6C6F|allowanswer|false");
     EXPECT_EQ(MessageCommand("Hallo", true), "action|message|message|48616C6C6F|allowanswer|true");
     EXPECT_EQ(MessageCommand("", true), std::nullopt);
 }
@@ -33,11 +34,10 @@ TEST(RunMessageRules, MemoLineBreaksTravelAsCrLf) {
 
 TEST(SendKeysRules, TokensOfTheKeyButtons) {
     const std::vector<std::pair<KeyButton, std::string>> table = {
-        {KeyButton::Up, "{up}"},         {KeyButton::Down, "{down}"},
-        {KeyButton::Left, "{left}"},     {KeyButton::Right, "{right}"},
-        {KeyButton::Enter, "{enter}"},   {KeyButton::Del, "{del}"},
-        {KeyButton::Windows, "{win}"},   {KeyButton::BackSp, "{backsp}"},
-        {KeyButton::LBr, "{{}"},         {KeyButton::RBr, "{}}"}};
+        {KeyButton::Up, "{up}"},       {KeyButton::Down, "{down}"},     {KeyButton::Left, "{left}"},
+        {KeyButton::Right, "{right}"}, {KeyButton::Enter, "{enter}"},   {KeyButton::Del, "{del}"},
+        {KeyButton::Windows, "{win}"}, {KeyButton::BackSp, "{backsp}"}, {KeyButton::LBr, "{{}"},
+        {KeyButton::RBr, "{}}"}};
     for (const auto& [button, token] : table) {
         EXPECT_EQ(KeyToken(button), token);
     }
@@ -91,8 +91,7 @@ std::vector<std::string> Processes(const std::string& line) {
 TEST(DetailsRules, ProcessListFromReply) {
     using List = std::vector<std::string>;
     const std::vector<std::pair<std::string, List>> table = {
-        {"action,sendprocesslist,processcount,2,process0,612E657865,process1,62",
-         {"a.exe", "b"}},
+        {"action,sendprocesslist,processcount,2,process0,612E657865,process1,62", {"a.exe", "b"}},
         {"action,sendprocesslist,processcount,", {}},
         {"action,sendprocesslist", {}},
         {"action,sendprocesslist,processcount,0,process0,61", {}},
@@ -131,8 +130,10 @@ TEST(DetailsRules, KillWithoutSelectionIsTheListsIndexError) {
             KillCommand({"a", "b"}, selected);
             ADD_FAILURE() << selected;
         } catch (const ConsoleError& error) {
-            EXPECT_EQ(std::string(error.what()), "Listenindex \xFC" "berschreitet das Maximum (" +
-                                                     std::to_string(selected) + ")");
+            EXPECT_EQ(std::string(error.what()),
+                      "Listenindex \xFC"
+                      "berschreitet das Maximum (" +
+                          std::to_string(selected) + ")");
         }
     }
 }

@@ -31,7 +31,10 @@
 namespace pallidor {
 namespace {
 
-const QString kProxyAddress = QStringLiteral("127.0.0.70");
+// This suite's loopback addresses; the first free one is taken, so that two builds of the
+// suite can run at once.
+constexpr int kFirstAddress = 70;
+constexpr int kLastAddress = 79;
 
 class MemorySettings : public SettingsStore {
 public:
@@ -95,11 +98,13 @@ void OnModal(std::function<void(T&)> step) {
     timer->start(10);
 }
 
-// Closes the next message box, keeping its text.
-void CloseMessageBox(QString& text) {
-    OnModal<QMessageBox>([&text](QMessageBox& box) {
+// Closes the next message box, keeping its text, and gives the activation back to `owner`
+// (the offscreen platform leaves no window active after a modal closes).
+void CloseMessageBox(QString& text, QWidget& owner) {
+    OnModal<QMessageBox>([&text, &owner](QMessageBox& box) {
         text = box.text();
         Key(Qt::Key_Return);
+        QTimer::singleShot(0, &owner, [&owner] { owner.activateWindow(); });
     });
 }
 
@@ -108,8 +113,15 @@ protected:
     // Connects a console signed in at `authstatus` and waits for its four rows.
     void Start(const std::string& authstatus) {
         proxy.state().defaultAuth.authstatus = authstatus;
-        ASSERT_TRUE(proxy.listen(QHostAddress(kProxyAddress)));
-        settings.values["Proxy"] = ToWire(kProxyAddress);
+        QString address;
+        for (int host = kFirstAddress; host <= kLastAddress && address.isEmpty(); ++host) {
+            const QString candidate = QStringLiteral("127.0.0.%1").arg(host);
+            if (proxy.listen(QHostAddress(candidate))) {
+                address = candidate;
+            }
+        }
+        ASSERT_FALSE(address.isEmpty());
+        settings.values["Proxy"] = ToWire(address);
         main = std::make_unique<TfrmMain>(settings);
         frmMain = main.get();
         main->FormCreate({});
@@ -182,9 +194,9 @@ TEST_F(DialogWindows, RunRefusesAnEmptyFieldAndBrowses) {
     QString refusal;
     OnModal<TfrmRun>([&refusal](TfrmRun& dialog) {
         dialog.dlgOpen = [](QWidget*) { return QStringLiteral("/opt/tools/a b.exe"); };
-        CloseMessageBox(refusal);
+        CloseMessageBox(refusal, dialog);
         Mnemonic(Qt::Key_O);
-        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         EXPECT_EQ(QApplication::focusWidget(), dialog.txtProgram);
         Type(QStringLiteral("typed"));
         Mnemonic(Qt::Key_D);
@@ -222,9 +234,9 @@ TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
     QString refusal;
     OnModal<TfrmSendMessage>([&refusal](TfrmSendMessage& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Nachricht senden"));
-        CloseMessageBox(refusal);
+        CloseMessageBox(refusal, dialog);
         Mnemonic(Qt::Key_S);
-        EXPECT_TRUE(dialog.isVisible());
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         Type(QStringLiteral("a"));
         Key(Qt::Key_Return);
         Type(QStringLiteral("b"));
@@ -325,11 +337,12 @@ TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
     EXPECT_TRUE(first->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     // An answer arriving while the reply is written opens its own window.
-    OnModal<TfrmSendMessage>([this](TfrmSendMessage&) {
+    OnModal<TfrmSendMessage>([this](TfrmSendMessage& dialog) {
         ASSERT_TRUE(proxy.sendStudentMessage("10.9.9.9", "Noch da?"));
-        ASSERT_TRUE(proxy.waitUntil([this] { return AnswerWindows().size() == 2; }));
-        Type(QStringLiteral("ok"));
-        Mnemonic(Qt::Key_S);
+        EXPECT_TRUE(proxy.waitUntil([this] { return AnswerWindows().size() == 2; }));
+        // The new window has come to the front; the reply is finished by mouse.
+        dialog.memMessage->setPlainText(QStringLiteral("ok"));
+        dialog.cmdSend->click();
     });
     first->cmdAnswer->click();
     EXPECT_EQ(NextToClient(),
@@ -354,6 +367,7 @@ TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
 
 TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
     Start("2");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     const QRect row = main->lvwClients->visualRect(main->lvwClients->model()->index(1, 0));
     std::string caption;
     OnModal<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
@@ -371,8 +385,9 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
         dialog.PageControl1->setCurrentIndex(1);
         dialog.lstProc->setFocus();
         QString error;
-        CloseMessageBox(error);
+        CloseMessageBox(error, dialog);
         Mnemonic(Qt::Key_K);  // nothing selected yet
+        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
         EXPECT_EQ(error, QStringLiteral("Listenindex \u00FCberschreitet das Maximum (-1)."));
 
         dialog.lstProc->setCurrentRow(1);
@@ -383,8 +398,11 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
                       "v2.exe\",ClientCount,1\r\n");
         Key(Qt::Key_Escape);
     });
-    QTest::mouseDClick(main->lvwClients->viewport(), Qt::LeftButton, Qt::NoModifier,
-                       row.center());
+    // The press and release of a double-click, then the double-click that opens the dialog.
+    QWidget* viewport = main->lvwClients->viewport();
+    QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, row.center());
+    QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, row.center());
     // A list that arrives once the dialog has closed changes nothing.
     ASSERT_TRUE(proxy.sendProcessList({"spaet.exe"}));
     ExpectNothingSentThenLock();

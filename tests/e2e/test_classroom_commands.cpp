@@ -114,6 +114,8 @@ protected:
         environment.insert(QStringLiteral("PALLIDOR_SETTINGS"), ini.fileName());
         environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
         console.setProcessEnvironment(environment);
+        // What the program reports on its way out (a sanitizer's findings) shows in the log.
+        console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         console.start(QStringLiteral(PALLIDOR_CONSOLE), arguments);
         EXPECT_TRUE(console.waitForStarted());
         EXPECT_TRUE(WaitUntil([&] { return console.state() == QProcess::NotRunning; }, 20000));

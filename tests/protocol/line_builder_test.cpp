@@ -57,14 +57,15 @@ INSTANTIATE_TEST_SUITE_P(Table, UnsendableFieldTest,
                          testing::Values("a\r\naction,logout", "a\rb", "a\nb", "\n",
                                          std::string("a\0b", 3), std::string(1, '\0')));
 
+// Messages of errors are wire text, Windows-1252, like everything the error box shows.
 TEST(UnsendableField, MessageIsGerman) {
     try {
         EncodeField("a\nb");
         FAIL();
     } catch (const UnsendableField& error) {
         EXPECT_STREQ(error.what(),
-                     "Ein Feld enthält einen Zeilenumbruch oder ein NUL-Zeichen und kann nicht "
-                     "gesendet werden.");
+                     "Ein Feld enth\xE4lt einen Zeilenumbruch oder ein NUL-Zeichen und kann "
+                     "nicht gesendet werden.");
     }
 }
 

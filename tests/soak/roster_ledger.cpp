@@ -44,8 +44,8 @@ void RosterLedger::rebase() {
         const std::uint64_t sequence = SequenceOf(entry.userName);
         std::uint64_t& seen = lastSeen_[entry.ip];
         if (sequence < seen) {
-            fault(entry.ip + ": full list went back to #" + std::to_string(sequence) +
-                  " after #" + std::to_string(seen));
+            fault(entry.ip + ": full list went back to #" + std::to_string(sequence) + " after #" +
+                  std::to_string(seen));
         }
         seen = sequence;
     }

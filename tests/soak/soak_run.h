@@ -10,6 +10,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <ostream>
 #include <random>
@@ -58,7 +59,7 @@ private:
     bool burst(int lines, bool withRefresh);
     void sendNumberedUpdate(simproxy::SimComputer computer);
     std::size_t randomListed();
-    bool reconnect();
+    bool reconnect(int lines);
     bool requestScreenshot();
     bool finishScreenshot();
     bool listMatchesClassroom(std::string& why) const;
@@ -90,6 +91,7 @@ private:
     long refreshes_ = 0;
     long reconnects_ = 0;
     long screenshots_ = 0;
+    long rowsAfterDrops_ = 0;
     long rssBaselineKb_ = -1;
     long rssEndKb_ = -1;
     double elapsedSeconds_ = 0;

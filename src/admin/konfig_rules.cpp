@@ -1,0 +1,38 @@
+#include "admin/konfig_rules.h"
+
+#include "admin/configure_line.h"
+
+namespace pallidor {
+
+void KonfigRules::FormCreate() {
+    sink_.SendToProxy(ConfigureLine("getsettings").line());
+    sink_.SendToProxy(GetSubclassListLine());
+    view_.setProxy(settings_.ReadString("Proxy"));
+    view_.setScreenshotSize(ScreenshotSizeFromSetting(settings_.ReadString("screenshotsize")));
+    view_.setResizeTicked(ResizeTickedFromSetting(settings_.ReadString("screenshotresize")));
+    users.cmdNewUserClick();
+}
+
+bool KonfigRules::cmdOKClick(std::string& proxyHost) {
+    const std::string proxy = view_.proxy();
+    if (proxy.empty()) {
+        dialogs_.showMessage(
+            "Sie m\xFCssen einen Proxy eintragen, bevor sie fortfahren k\xF6nnen!");
+        return false;
+    }
+    settings_.WriteString("Proxy", proxy);
+    if (view_.roomTabShown()) {
+        settings_.WriteString("selectedroom", view_.localRoom());
+    }
+    settings_.WriteString("screenshotsize", ScreenshotSizeSetting(view_.screenshotSize()));
+    settings_.WriteString("screenshotresize", ResizeSetting(view_.resizeTicked()));
+    proxyHost = proxy;
+    if (view_.privTabShown()) {
+        if (const std::optional<std::string> line = invisible.UpdateLine()) {
+            sink_.SendToProxy(*line);
+        }
+    }
+    return true;
+}
+
+}  // namespace pallidor

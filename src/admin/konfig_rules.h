@@ -1,0 +1,71 @@
+#pragma once
+// The configuration dialog as a whole: its creation step, OK, and the replies it receives,
+// over the three tabs' logic. The window implements KonfigView over its components.
+
+#include <optional>
+#include <string>
+
+#include "admin/dialog_ports.h"
+#include "admin/invisible_lists.h"
+#include "admin/local_settings.h"
+#include "admin/rooms.h"
+#include "admin/user_accounts.h"
+#include "connection/line_sink.h"
+#include "connection/settings_store.h"
+
+namespace pallidor {
+
+class LocalView {
+public:
+    virtual std::string proxy() const = 0;
+    virtual void setProxy(const std::string& proxy) = 0;
+    // The size whose button is selected; 800 x 600 when none is.
+    virtual ScreenshotSize screenshotSize() const = 0;
+    virtual void setScreenshotSize(ScreenshotSize size) = 0;
+    virtual bool resizeTicked() const = 0;
+    virtual void setResizeTicked(bool ticked) = 0;
+    // The text of the selected local room, empty when none is selected.
+    virtual std::string localRoom() const = 0;
+    virtual bool roomTabShown() const = 0;
+    virtual bool privTabShown() const = 0;
+
+protected:
+    ~LocalView() = default;
+};
+
+class KonfigView : public LocalView, public UsersView, public InvisibleView, public RoomsView {
+protected:
+    ~KonfigView() = default;
+};
+
+class KonfigRules {
+public:
+    KonfigRules(KonfigView& view, LineSink& sink, DialogPorts& dialogs, SettingsStore& settings)
+        : users(view, sink, dialogs),
+          invisible(view, sink, dialogs),
+          rooms(view, sink, dialogs, settings),
+          view_(view),
+          sink_(sink),
+          dialogs_(dialogs),
+          settings_(settings) {}
+
+    // The two requests, the local settings into the fields, new-user mode. A stored value
+    // that is not text throws and leaves the rest undone.
+    void FormCreate();
+    // Stores the local settings, sets `proxyHost` and sends the invisible lists. False when
+    // the dialog stays open: no proxy address given (after the message). A failed write
+    // throws, with what was written before it kept and `proxyHost` unchanged.
+    bool cmdOKClick(std::string& proxyHost);
+
+    UserAccounts users;
+    InvisibleLists invisible;
+    Rooms rooms;
+
+private:
+    KonfigView& view_;
+    LineSink& sink_;
+    DialogPorts& dialogs_;
+    SettingsStore& settings_;
+};
+
+}  // namespace pallidor

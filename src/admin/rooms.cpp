@@ -1,0 +1,121 @@
+#include "admin/rooms.h"
+
+#include "admin/configure_line.h"
+#include "connection/roster_branches.h"
+#include "protocol/errors.h"
+#include "protocol/hex_text.h"
+
+namespace pallidor {
+
+std::string GetSubclassLine(const std::string& room) {
+    return LineBuilder("getsubclass").add("subclass", StrToHexStr(room)).line();
+}
+
+std::string SetSubclassListLine(const std::string& room,
+                                const std::vector<std::string>& computers) {
+    LineBuilder line = ConfigureLine("setsubclasslist");
+    line.add("subclass", StrToHexStr(room));
+    for (std::size_t i = 0; i < computers.size(); ++i) {
+        line.add("subclass" + std::to_string(i), StrToHexStr(computers[i]));
+    }
+    line.add("subclasscount", std::to_string(computers.size()));
+    return line.line();
+}
+
+std::string GetSubclassListLine() {
+    return LineBuilder("getsubclasslist").line();
+}
+
+int LocalRoomChoice(const std::vector<std::string>& rooms, const std::string& stored) {
+    int choice = -1;
+    if (stored.empty()) {
+        return choice;
+    }
+    for (std::size_t i = 0; i < rooms.size(); ++i) {
+        if (rooms[i] == stored) {
+            choice = static_cast<int>(i) + 1;  // after the empty item
+        }
+    }
+    return choice;
+}
+
+void Rooms::lstRoomsClick(const std::string& row) {
+    view_.setRoomNameReadOnly(true);
+    view_.setRoomName(row);
+    sink_.SendToProxy(GetSubclassLine(row));
+}
+
+void Rooms::Button2Click() {
+    view_.setRoomName({});
+    view_.setRoomNameReadOnly(false);
+    view_.setRoomComputers({});
+}
+
+bool Rooms::roomNamed() {
+    if (!view_.roomName().empty()) {
+        return true;
+    }
+    dialogs_.showMessage("Bitte geben Sie zuerst einen Namen f\xFCr den Raum an!");
+    view_.focusRoomName();
+    return false;
+}
+
+void Rooms::Button3Click() {
+    if (!roomNamed()) {
+        return;
+    }
+    const std::optional<std::string> computer =
+        dialogs_.inputBox("PC hinzuf\xFCgen",
+                          "Bitte geben Sie den Namen des PCs ein, der hinzugef\xFCgt werden soll");
+    if (!computer) {
+        return;
+    }
+    view_.appendRoomComputer(*computer);
+    UpdateCurrentRoom();
+}
+
+void Rooms::Button4Click() {
+    if (!roomNamed()) {
+        return;
+    }
+    const int selected = view_.selectedRoomComputer();
+    if (selected >= 0) {
+        view_.removeRoomComputer(selected);
+    }
+    UpdateCurrentRoom();
+}
+
+void Rooms::Button5Click() {
+    if (!roomNamed()) {
+        return;
+    }
+    view_.setRoomComputers({});
+    UpdateCurrentRoom();
+}
+
+void Rooms::UpdateCurrentRoom() {
+    const std::string room = view_.roomName();
+    if (room.empty()) {
+        dialogs_.showMessage("Bitte tragen Sie einen Namen f\xFCr den Raum ein!");
+        return;
+    }
+    sink_.SendToProxy(SetSubclassListLine(room, view_.roomComputers()));
+    view_.setRoomNameReadOnly(true);
+    sink_.SendToProxy(GetSubclassListLine());
+}
+
+void Rooms::SendSubclassList(const ParamList& line) {
+    const std::vector<std::string> rooms = RoomMembers(line);
+    view_.setRooms(rooms);
+    view_.selectLocalRoom(LocalRoomChoice(rooms, settings_.ReadString("selectedroom")));
+}
+
+void Rooms::SendSubclass(const ParamList& line) {
+    try {
+        view_.setRoomComputers(RoomMembers(line));
+    } catch (const ConversionError&) {
+        // A count that is not a number leaves the computers as they are, without a message.
+    }
+}
+
+}  // namespace pallidor

@@ -1,0 +1,32 @@
+#include "platform/input_box.h"
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+
+namespace pallidor {
+
+std::optional<QString> InputBox(const QString& caption, const QString& prompt,
+                                const QString& text) {
+    QInputDialog box(QApplication::activeWindow());
+    box.setObjectName(QStringLiteral("InputBox"));
+    box.setInputMode(QInputDialog::TextInput);
+    box.setWindowTitle(caption);
+    box.setLabelText(prompt);
+    box.setTextValue(text);
+    box.setOkButtonText(QStringLiteral("OK"));
+    box.setCancelButtonText(QStringLiteral("Abbrechen"));
+    if (auto* edit = box.findChild<QLineEdit*>()) {
+        edit->setMaxLength(kInputBoxMaxLength);
+    }
+    if (box.exec() != QDialog::Accepted) {
+        return std::nullopt;
+    }
+    return box.textValue();
+}
+
+QInputDialog* OpenInputBox() {
+    return qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
+}
+
+}  // namespace pallidor

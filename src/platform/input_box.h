@@ -1,0 +1,20 @@
+#pragma once
+// The input box: caption, prompt, one edit line of at most 255 characters prefilled with a
+// text, "OK" and "Abbrechen". Modal; the text only on "OK".
+
+#include <QString>
+#include <optional>
+
+class QInputDialog;
+
+namespace pallidor {
+
+inline constexpr int kInputBoxMaxLength = 255;
+
+std::optional<QString> InputBox(const QString& caption, const QString& prompt,
+                                const QString& text = {});
+
+// The box while it is open (the active modal widget), or null: for tests that answer it.
+QInputDialog* OpenInputBox();
+
+}  // namespace pallidor

@@ -1,0 +1,231 @@
+// The dialog as a whole without widgets: creation, the invisible lists, OK.
+
+#include <gtest/gtest.h>
+
+#include "konfig_fakes.h"
+
+namespace konfigtest {
+namespace {
+
+using pallidor::SplitQueryLine;
+using pallidor::UpdateInvisibleLine;
+
+const std::string kSettingsReply =
+    "action,configure,caction,SendSettings,privusercount,2,privuser0,abc,privuser1,def,"
+    "privhostcount,1,privhost0,PC-A";
+
+TEST(UpdateInvisibleLine, IsBuiltPieceByPiece) {
+    EXPECT_EQ(UpdateInvisibleLine({"abc"}, {"PC-A", "PC-B"}),
+              "action,configure,caction,updateinvisible,privuser0,616263,privhost0,50432D41,"
+              "privhost1,50432D42,invusercount,1,invhostcount,2\r\n");
+    EXPECT_EQ(UpdateInvisibleLine({}, {}),
+              "action,configure,caction,updateinvisible,invusercount,0,invhostcount,0\r\n");
+    EXPECT_EQ(UpdateInvisibleLine({"", "a"}, {}),
+              "action,configure,caction,updateinvisible,privuser0,,privuser1,61,invusercount,2,"
+              "invhostcount,0\r\n");
+}
+
+struct Stored {
+    const char* name;
+    std::map<std::string, std::string> values;
+    std::string proxy;
+    ScreenshotSize size;
+    bool ticked;
+};
+
+class FormCreate : public testing::TestWithParam<Stored> {};
+
+TEST_P(FormCreate, AsksTheProxyAndShowsTheLocalSettings) {
+    Konfig k;
+    k.settings.values = GetParam().values;
+    k.rules.FormCreate();
+    EXPECT_EQ(k.sink.lines, (std::vector<std::string>{"action,configure,caction,getsettings\r\n",
+                                                      "action,getsubclasslist\r\n"}));
+    EXPECT_EQ(k.view.proxyText, GetParam().proxy);
+    EXPECT_EQ(k.view.size, GetParam().size);
+    EXPECT_EQ(k.view.ticked, GetParam().ticked);
+    EXPECT_EQ(k.view.addCaption, "Benutzer &hinzuf\xFCgen");
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Settings, FormCreate,
+    testing::Values(
+        Stored{"Missing", {}, "", ScreenshotSize::Size800, true},
+        Stored{"Small",
+               {{"Proxy", "10.1.1.1"}, {"screenshotsize", "640"}, {"screenshotresize", "no"}},
+               "10.1.1.1",
+               ScreenshotSize::Size640,
+               false},
+        Stored{"Large",
+               {{"screenshotsize", "1024"}, {"screenshotresize", "yes"}},
+               "",
+               ScreenshotSize::Size1024,
+               true},
+        Stored{"TrailingBlank",
+               {{"screenshotsize", "1024 "}, {"screenshotresize", "No"}},
+               "",
+               ScreenshotSize::Size800,
+               true}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(FormCreate, AValueThatIsNotTextStopsTheRestOfTheStep) {
+    Konfig k;
+    k.settings.values = {{"Proxy", "p"}};
+    k.settings.notText = {"screenshotsize"};
+    EXPECT_THROW(k.rules.FormCreate(), pallidor::ConsoleError);
+    EXPECT_EQ(k.view.proxyText, "p");
+    EXPECT_FALSE(k.view.size.has_value());
+    EXPECT_EQ(k.view.addCaption, "Benutzer &anlegen/\xE4ndern");  // no new-user mode
+}
+
+TEST(SendSettings, FillsBothListsAndAsksForTheAccounts) {
+    Konfig k;
+    k.view.lists[InvisibleList::Users] = {"added before"};
+    k.rules.invisible.SendSettings(SplitQueryLine(kSettingsReply));
+    EXPECT_EQ(k.view.lists[InvisibleList::Users], (std::vector<std::string>{"abc", "def"}));
+    EXPECT_EQ(k.view.lists[InvisibleList::Hosts], std::vector<std::string>{"PC-A"});
+    EXPECT_EQ(k.sink.lines, std::vector<std::string>{"action,configure,caction,getusers\r\n"});
+
+    k.rules.invisible.SendSettings(SplitQueryLine(
+        "action,configure,caction,sendsettings,privusercount,2,privuser0,x,privhostcount,-1"));
+    EXPECT_EQ(k.view.lists[InvisibleList::Users], (std::vector<std::string>{"x", ""}));
+    EXPECT_TRUE(k.view.lists[InvisibleList::Hosts].empty());
+}
+
+TEST(SendSettings, ABadCountStopsBeforeItsList) {
+    Konfig k;
+    k.view.lists[InvisibleList::Users] = {"u"};
+    k.view.lists[InvisibleList::Hosts] = {"h"};
+    EXPECT_THROW(k.rules.invisible.SendSettings(SplitQueryLine(
+                     "action,configure,caction,sendsettings,privusercount,1,privuser0,x")),
+                 pallidor::ConversionError);
+    EXPECT_EQ(k.view.lists[InvisibleList::Users], std::vector<std::string>{"x"});
+    EXPECT_EQ(k.view.lists[InvisibleList::Hosts], std::vector<std::string>{"h"});
+    EXPECT_TRUE(k.sink.lines.empty());
+    EXPECT_THROW(k.rules.invisible.SendSettings(
+                     SplitQueryLine("action,configure,caction,sendsettings,privusercount,x")),
+                 pallidor::ConversionError);
+    EXPECT_EQ(k.view.lists[InvisibleList::Users], std::vector<std::string>{"x"});
+}
+
+TEST(InvisibleButtons, AddWhatTheInputBoxGivesAndDeleteTheSelection) {
+    Konfig k;
+    k.dialogs.answers = {std::string("PC-X"), std::string(""), std::nullopt, std::string("abc"),
+                         std::string("abc")};
+    k.rules.invisible.cmdPCAddClick();
+    k.rules.invisible.cmdPCAddClick();
+    k.rules.invisible.cmdUserAddClick();  // cancelled
+    k.rules.invisible.cmdUserAddClick();
+    k.rules.invisible.cmdUserAddClick();
+    EXPECT_EQ(k.view.lists[InvisibleList::Hosts], (std::vector<std::string>{"PC-X", ""}));
+    EXPECT_EQ(k.view.lists[InvisibleList::Users], (std::vector<std::string>{"abc", "abc"}));
+    ASSERT_EQ(k.dialogs.asked.size(), 5u);
+    EXPECT_EQ(k.dialogs.asked[0],
+              std::make_pair(std::string("PC hinzuf\xFCgen"),
+                             std::string("Bitte geben Sie den Namen des PC, der der Liste "
+                                         "hinzugef\xFCgt werden soll, ein!")));
+    EXPECT_EQ(k.dialogs.asked[2],
+              std::make_pair(std::string("Benutzer hinzuf\xFCgen"),
+                             std::string("Bitte geben Sie den Benutzernamen ein, der der Liste "
+                                         "hinzugef\xFCgt werden soll!")));
+
+    k.rules.invisible.cmdPCDelClick();  // nothing selected
+    EXPECT_EQ(k.view.lists[InvisibleList::Hosts].size(), 2u);
+    k.view.listSelection[InvisibleList::Hosts] = 0;
+    k.rules.invisible.cmdPCDelClick();
+    k.view.listSelection[InvisibleList::Users] = 1;
+    k.rules.invisible.cmdUserDelClick();
+    EXPECT_EQ(k.view.lists[InvisibleList::Hosts], std::vector<std::string>{""});
+    EXPECT_EQ(k.view.lists[InvisibleList::Users], std::vector<std::string>{"abc"});
+    EXPECT_TRUE(k.sink.lines.empty());
+}
+
+struct OkCase {
+    const char* name;
+    std::string proxy;
+    bool roomTab, privTab, listsArrived;
+    bool closes;
+    std::vector<std::string> written;
+    std::vector<std::string> lines;
+};
+
+class OkButton : public testing::TestWithParam<OkCase> {};
+
+TEST_P(OkButton, StoresSetsTheHostAndSendsTheLists) {
+    const OkCase& c = GetParam();
+    Konfig k;
+    k.view.proxyText = c.proxy;
+    k.view.roomTab = c.roomTab;
+    k.view.privTab = c.privTab;
+    k.view.size = ScreenshotSize::Size1024;
+    k.view.ticked = false;
+    if (c.listsArrived) {
+        k.rules.invisible.SendSettings(SplitQueryLine(kSettingsReply));
+        k.sink.lines.clear();
+    }
+    k.dialogs.answers = {std::string("PC-B")};
+    k.rules.invisible.cmdPCAddClick();
+    std::string proxyHost = "old";
+
+    EXPECT_EQ(k.rules.cmdOKClick(proxyHost), c.closes);
+    EXPECT_EQ(k.settings.written, c.written);
+    EXPECT_EQ(k.sink.lines, c.lines);
+    EXPECT_EQ(proxyHost, c.closes ? c.proxy : "old");
+    if (c.closes) {
+        EXPECT_EQ(k.settings.values["Proxy"], c.proxy);
+        EXPECT_EQ(k.settings.values["screenshotsize"], "1024");
+        EXPECT_EQ(k.settings.values["screenshotresize"], "no");
+        EXPECT_TRUE(k.dialogs.messages.empty());
+    } else {
+        EXPECT_EQ(k.dialogs.messages,
+                  std::vector<std::string>{"Sie m\xFCssen einen Proxy eintragen, bevor sie "
+                                           "fortfahren k\xF6nnen!"});
+    }
+}
+
+const std::vector<std::string> kAllValues = {"Proxy", "selectedroom", "screenshotsize",
+                                             "screenshotresize"};
+const std::vector<std::string> kNoRoom = {"Proxy", "screenshotsize", "screenshotresize"};
+const std::string kInvisible =
+    "action,configure,caction,updateinvisible,privuser0,616263,privuser1,646566,privhost0,"
+    "50432D41,privhost1,50432D42,invusercount,2,invhostcount,2\r\n";
+
+INSTANTIATE_TEST_SUITE_P(
+    Dialog, OkButton,
+    testing::Values(
+        OkCase{"AllTabs", "proxy.schule", true, true, true, true, kAllValues, {kInvisible}},
+        OkCase{"EmptyProxyStaysOpen", "", true, true, true, false, {}, {}},
+        OkCase{"BlanksPass", "  ", true, true, true, true, kAllValues, {kInvisible}},
+        OkCase{"LocalTabOnly", "p", false, false, true, true, kNoRoom, {}},
+        // Before the proxy's lists have arrived there is nothing to send: sending
+        // the empty lists would wipe the proxy's.
+        OkCase{"ListsNotYetArrived", "p", true, true, false, true, kAllValues, {}}),
+    [](const auto& info) { return std::string(info.param.name); });
+
+TEST(OkButton, StoresTheSelectedLocalRoomOrNone) {
+    Konfig k;
+    k.view.proxyText = "p";
+    std::string host;
+    k.rules.cmdOKClick(host);
+    EXPECT_EQ(k.settings.values.at("selectedroom"), "");
+    k.view.setRooms({"Raum 1", "Raum 2"});
+    k.view.selectLocalRoom(2);
+    k.rules.cmdOKClick(host);
+    EXPECT_EQ(k.settings.values.at("selectedroom"), "Raum 2");
+}
+
+TEST(OkButton, AFailedWriteKeepsWhatWasWrittenAndStaysOpen) {
+    Konfig k;
+    k.view.proxyText = "p";
+    k.rules.invisible.SendSettings(SplitQueryLine(kSettingsReply));
+    k.sink.lines.clear();
+    k.settings.refused = {"screenshotsize"};
+    std::string host = "old";
+    EXPECT_THROW(k.rules.cmdOKClick(host), pallidor::ConsoleError);
+    EXPECT_EQ(k.settings.written, (std::vector<std::string>{"Proxy", "selectedroom"}));
+    EXPECT_EQ(host, "old");
+    EXPECT_TRUE(k.sink.lines.empty());
+}
+
+}  // namespace
+}  // namespace konfigtest

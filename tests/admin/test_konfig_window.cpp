@@ -1,0 +1,312 @@
+// The configuration dialog in the real main window under the offscreen platform: the first
+// start without a proxy address, and the menu opening against the simulated proxy, with the
+// settings in a real INI file.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QInputDialog>
+#include <QLineEdit>
+#include <QMessageBox>
+#include <QPointer>
+#include <QSettings>
+#include <QTemporaryDir>
+#include <QTimer>
+#include <deque>
+#include <memory>
+
+#include "admin/uniKonfig.h"
+#include "app/uniMain.h"
+#include "console_support.h"
+#include "platform/input_box.h"
+#include "platform/registry_settings.h"
+#include "platform/tftp_server.h"
+#include "sim_proxy.h"
+
+namespace {
+
+using pallidor::TfrmKonfig;
+using testsupport::WaitUntil;
+
+const char* const kAddress = "127.0.0.80";
+
+// Answers the modal widgets that open, one step per new widget, in order. A step acts
+// without blocking: clicks that open further boxes are queued.
+class ModalScript {
+public:
+    using Step = std::function<void(QWidget* modal)>;
+    explicit ModalScript(std::deque<Step> steps) : steps_(std::move(steps)) {
+        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] { next(); });
+        poll_.start(5);
+    }
+    bool done() const { return steps_.empty(); }
+
+private:
+    void next() {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (steps_.empty() || modal == nullptr || !modal->isVisible() || modal == last_.data()) {
+            return;
+        }
+        last_ = modal;
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        step(modal);
+    }
+
+    std::deque<Step> steps_;
+    QTimer poll_;
+    QPointer<QWidget> last_;
+};
+
+ModalScript::Step AcceptMessage(QString* text) {
+    return [text](QWidget* modal) {
+        auto* box = qobject_cast<QMessageBox*>(modal);
+        ASSERT_NE(box, nullptr);
+        *text = box->text();
+        QTimer::singleShot(0, box, &QMessageBox::accept);
+    };
+}
+
+ModalScript::Step AnswerInput(const QString& text) {
+    return [text](QWidget*) {
+        QInputDialog* box = pallidor::OpenInputBox();
+        ASSERT_NE(box, nullptr);
+        box->setTextValue(text);
+        QTimer::singleShot(0, box, &QInputDialog::accept);
+    };
+}
+
+void Click(QAbstractButton* button) {
+    QTimer::singleShot(0, button, &QAbstractButton::click);
+}
+
+std::vector<bool> VisibleTabs(const TfrmKonfig& dialog) {
+    std::vector<bool> visible;
+    for (int tab = 0; tab < dialog.PageControl1->count(); ++tab) {
+        visible.push_back(dialog.PageControl1->isTabVisible(tab));
+    }
+    return visible;
+}
+
+QStringList Rows(const QListWidget* list) {
+    QStringList rows;
+    for (int row = 0; row < list->count(); ++row) {
+        rows << list->item(row)->text();
+    }
+    return rows;
+}
+
+class KonfigWindow : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir_.isValid());
+        file_ = dir_.filePath(QStringLiteral("v2.ini"));
+        qputenv("PALLIDOR_SETTINGS", file_.toLocal8Bit());
+    }
+    void TearDown() override {
+        window_.reset();
+        pallidor::frmMain = nullptr;
+        pallidor::ProxyHost.clear();
+        qunsetenv("PALLIDOR_SETTINGS");
+    }
+
+    void store(const QString& name, const QString& value) {
+        QSettings(file_, QSettings::IniFormat).setValue(name, value);
+    }
+    QVariant stored(const QString& name) const {
+        return QSettings(file_, QSettings::IniFormat).value(name);
+    }
+
+    void start() {
+        settings_ = std::make_unique<pallidor::RegistrySettings>();
+        window_ = std::make_unique<pallidor::TfrmMain>(*settings_);
+        pallidor::frmMain = window_.get();
+        window_->tftpscreenshot->setPort(0);
+        window_->FormCreate({});
+        window_->show();
+    }
+
+    QTemporaryDir dir_;
+    QString file_;
+    std::unique_ptr<pallidor::RegistrySettings> settings_;  // made once PALLIDOR_SETTINGS is set
+    std::unique_ptr<pallidor::TfrmMain> window_;
+};
+
+TEST_F(KonfigWindow, FirstStartCancelledLeavesTheConsoleUnconnected) {
+    QFile(file_).open(QIODevice::WriteOnly);  // an empty settings file
+    QString first, error;
+    std::vector<bool> tabs;
+    bool noteShown = true;
+    QString tab;
+    ModalScript script({AcceptMessage(&first),
+                        [&](QWidget* modal) {
+                            auto* dialog = qobject_cast<TfrmKonfig*>(modal);
+                            ASSERT_NE(dialog, nullptr);
+                            tabs = VisibleTabs(*dialog);
+                            noteShown = !dialog->lblProxyDesc->isHidden();
+                            tab =
+                                dialog->PageControl1->tabText(dialog->PageControl1->currentIndex());
+                            EXPECT_EQ(pallidor::frmMain->frmKonfig(), dialog);
+                            Click(dialog->Button1);
+                        },
+                        AcceptMessage(&error)});
+    start();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(first, QStringLiteral("Bitte stellen Sie den Proxy ein!"));
+    EXPECT_EQ(tabs, (std::vector<bool>{false, false, false, true}));
+    EXPECT_EQ(tab, QStringLiteral("&Lokale Einstellungen"));
+    EXPECT_FALSE(noteShown);
+    EXPECT_TRUE(error.startsWith(QStringLiteral("W\u00E4hrend der Verbindung zum Pallidor Proxy")))
+        << error.toStdString();
+    EXPECT_EQ(window_->status[2]->text(), QStringLiteral("Nicht verbunden"));
+    EXPECT_EQ(window_->frmKonfig(), nullptr);
+    EXPECT_TRUE(pallidor::ProxyHost.empty());
+    EXPECT_FALSE(stored(QStringLiteral("Proxy")).isValid());
+}
+
+TEST_F(KonfigWindow, FirstStartOkStoresTheAddressAndConnectsToIt) {
+    simproxy::SimProxy proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress(QString::fromLatin1(kAddress))));
+    QString first, refused;
+    TfrmKonfig* dialog = nullptr;
+    ModalScript script({AcceptMessage(&first),
+                        [&](QWidget* modal) {
+                            dialog = qobject_cast<TfrmKonfig*>(modal);
+                            ASSERT_NE(dialog, nullptr);
+                            EXPECT_TRUE(dialog->rbnscreen800->isChecked());
+                            EXPECT_TRUE(dialog->chkscreensize->isChecked());
+                            Click(dialog->cmdOK);  // still without an address
+                        },
+                        [&](QWidget* modal) {
+                            AcceptMessage (&refused)(modal);
+                            dialog->edtProxy->setText(QString::fromLatin1(kAddress));
+                            dialog->rbnscreen640->setChecked(true);
+                            dialog->chkscreensize->setChecked(false);
+                            Click(dialog->cmdOK);
+                        }});
+    start();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(refused,
+              QString::fromUtf8("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!"));
+    EXPECT_EQ(pallidor::ProxyHost, kAddress);
+    EXPECT_EQ(stored(QStringLiteral("Proxy")).toString(), QString::fromLatin1(kAddress));
+    EXPECT_EQ(stored(QStringLiteral("screenshotsize")).toString(), QStringLiteral("640"));
+    EXPECT_EQ(stored(QStringLiteral("screenshotresize")).toString(), QStringLiteral("no"));
+    EXPECT_FALSE(stored(QStringLiteral("selectedroom")).isValid());
+    EXPECT_TRUE(proxy.waitForLine("action,request_auth"));
+    // The first-start dialog received nothing: its requests went nowhere.
+    EXPECT_EQ(proxy.lines().front().left(19), QByteArray("action,request_auth"));
+}
+
+TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
+    simproxy::SimProxy proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress(QString::fromLatin1(kAddress))));
+    store(QStringLiteral("Proxy"), QString::fromLatin1(kAddress));
+    store(QStringLiteral("selectedroom"), QStringLiteral("Raum 2"));
+    start();
+    ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+    ASSERT_TRUE(WaitUntil([&] { return window_->mnuErweitert->menuAction()->isEnabled(); }));
+    const qsizetype before = proxy.lines().size();
+
+    std::unique_ptr<ModalScript> script;
+    QTimer::singleShot(0, [&] {
+        TfrmKonfig* dialog = window_->frmKonfig();
+        ASSERT_NE(dialog, nullptr);
+        EXPECT_EQ(VisibleTabs(*dialog), (std::vector<bool>{true, true, true, true}));
+        EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->tbsUser);
+        EXPECT_FALSE(dialog->lblProxyDesc->isHidden());
+        EXPECT_EQ(dialog->edtProxy->text(), QString::fromLatin1(kAddress));
+        ASSERT_TRUE(WaitUntil([&] {
+            return Rows(dialog->lstUsers) == QStringList{QStringLiteral("admin")} &&
+                   dialog->cmbLocalRoom->currentText() == QStringLiteral("Raum 2");
+        }));
+        EXPECT_EQ(Rows(dialog->lstRooms),
+                  (QStringList{QStringLiteral("Raum 1"), QStringLiteral("Raum 2")}));
+        EXPECT_EQ(dialog->cmbLocalRoom->itemText(0), QString());
+
+        // A room: choose it, add a computer whose name holds a blank.
+        proxy.classroom().rooms[0].computers = {"PC01", "PC02"};
+        dialog->lstRooms->setCurrentRow(0);
+        ASSERT_TRUE(WaitUntil([&] { return dialog->lstRoomPCs->count() == 2; }));
+        EXPECT_TRUE(dialog->edtSelRoom->isReadOnly());
+        script = std::make_unique<ModalScript>(std::deque<ModalScript::Step>{
+            AnswerInput(QStringLiteral("PC 09")), AnswerInput(QStringLiteral("abc"))});
+        Click(dialog->Button3);
+        ASSERT_TRUE(WaitUntil([&] {
+            const simproxy::SimRoom* room = proxy.classroom().findRoom("Raum 1");
+            return room && room->computers.size() == 3;
+        }));
+        EXPECT_EQ(proxy.classroom().findRoom("Raum 1")->computers.back(), "PC 09");
+
+        // An account whose name and password hold separators.
+        dialog->cmdNewUser->click();
+        dialog->edtUsername->setText(QStringLiteral("frau meier, b"));
+        dialog->edtPassword1->setText(QStringLiteral("ge heim,1"));
+        dialog->edtPassword2->setText(QStringLiteral("ge heim,1"));
+        dialog->cmbPermission->setCurrentIndex(2);
+        dialog->cmdAdd->click();
+        ASSERT_TRUE(WaitUntil([&] { return dialog->lstUsers->count() == 2; }));
+        EXPECT_EQ(Rows(dialog->lstUsers),
+                  (QStringList{QStringLiteral("admin"), QStringLiteral("frau meier, b")}));
+        const simproxy::SimAccount* account = proxy.classroom().findAccount("frau meier, b");
+        ASSERT_NE(account, nullptr);
+        EXPECT_EQ(account->password, "ge heim,1");
+        EXPECT_EQ(account->permission, 2);
+
+        // An invisible user, and this console's room.
+        Click(dialog->cmdUserAdd);
+        ASSERT_TRUE(WaitUntil([&] { return dialog->lstInvUser->count() == 1; }));
+        dialog->cmbLocalRoom->setCurrentIndex(1);
+        dialog->cmdOK->click();
+    });
+    window_->mnuErweitertKonfig->trigger();
+
+    EXPECT_TRUE(script && script->done());
+    EXPECT_EQ(window_->frmKonfig(), nullptr);
+    EXPECT_EQ(stored(QStringLiteral("selectedroom")).toString(), QStringLiteral("Raum 1"));
+    EXPECT_EQ(stored(QStringLiteral("screenshotsize")).toString(), QStringLiteral("800"));
+    EXPECT_EQ(stored(QStringLiteral("screenshotresize")).toString(), QStringLiteral("yes"));
+    ASSERT_TRUE(proxy.waitUntil([&] { return !proxy.classroom().invisibleUsers.empty(); }));
+    EXPECT_EQ(proxy.classroom().invisibleUsers, std::vector<std::string>{"abc"});
+
+    const std::vector<std::string> expected = {
+        "action,configure,caction,getsettings",
+        "action,getsubclasslist",
+        "action,configure,caction,getusers",
+        "action,getsubclass,subclass,5261756D2031",
+        "action,configure,caction,setsubclasslist,subclass,5261756D2031,subclass0,50433031,"
+        "subclass1,50433032,subclass2,5043203039,subclasscount,3",
+        "action,getsubclasslist",
+        "action,configure,caction,updateuser,username,\"frau meier, b\",password,"
+        "\"ge heim,1\",permission,2",
+        "action,configure,caction,getusers",
+        "action,configure,caction,updateinvisible,privuser0,616263,invusercount,1,"
+        "invhostcount,0"};
+    // Every line the dialog sent but the detail requests, which follow the list's selection.
+    std::vector<std::string> sent;
+    for (const QByteArray& line : proxy.lines().mid(before)) {
+        if (!line.startsWith("action,configure,caction,userdetail")) {
+            sent.push_back(line.toStdString());
+        }
+    }
+    EXPECT_EQ(sent, expected);
+}
+
+TEST_F(KonfigWindow, InputBoxLimitsItsLineAndNamesItsButtons) {
+    QString ok, cancel;
+    int maxLength = 0;
+    ModalScript script({[&](QWidget*) {
+        QInputDialog* box = pallidor::OpenInputBox();
+        ASSERT_NE(box, nullptr);
+        ok = box->okButtonText();
+        cancel = box->cancelButtonText();
+        maxLength = box->findChild<QLineEdit*>()->maxLength();
+        QTimer::singleShot(0, box, &QInputDialog::reject);
+    }});
+    EXPECT_EQ(pallidor::InputBox(QStringLiteral("C"), QStringLiteral("P")), std::nullopt);
+    EXPECT_EQ(ok, QStringLiteral("OK"));
+    EXPECT_EQ(cancel, QStringLiteral("Abbrechen"));
+    EXPECT_EQ(maxLength, 255);
+}
+
+}  // namespace

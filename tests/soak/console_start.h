@@ -1,0 +1,36 @@
+#pragma once
+// The real main window started as the program starts it, offscreen, against a simulated
+// proxy on a loopback address of the caller's; the TFTP endpoint takes a free port.
+
+#include <memory>
+
+#include "app/uniMain.h"
+#include "console_support.h"
+#include "sim_proxy.h"
+
+namespace soak {
+
+// Offscreen unless a platform was chosen, the program's title, and no quitting when a window
+// closes. Call with the QApplication standing.
+void PrepareApplication();
+
+// A positive number from the environment variable `name`, else `fallback`.
+int PositiveSetting(const char* name, int fallback);
+
+class StartedConsole {
+public:
+    // `proxy` listens on `address` first; the window is started only when it does.
+    StartedConsole(simproxy::SimProxy& proxy, const char* address);
+    ~StartedConsole();
+    StartedConsole(const StartedConsole&) = delete;
+    StartedConsole& operator=(const StartedConsole&) = delete;
+
+    bool started() const { return window_ != nullptr; }
+    pallidor::TfrmMain& window() { return *window_; }
+
+private:
+    testsupport::MemorySettings settings_;
+    std::unique_ptr<pallidor::TfrmMain> window_;
+};
+
+}  // namespace soak
