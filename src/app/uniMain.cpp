@@ -323,19 +323,22 @@ void TfrmMain::mnuDateiBeendenClick() {
 }
 
 void TfrmMain::mnuDateiAnmeldenClick() {
-    QPointer<TfrmLogin> dialog = new TfrmLogin(this);
-    dialog->exec();
-    if (dialog.isNull()) {
-        return;
-    }
-    if (dialog->confirmed()) {
+    struct Login {
+        bool confirmed;
+        std::string user;
+        std::string password;
+    };
+    const std::optional<Login> login =
+        ExecAndRead(new TfrmLogin(this), [](const TfrmLogin& dialog) {
+            return Login{dialog.confirmed(), ToWire(dialog.txtUsername->text()),
+                         ToWire(dialog.txtPassword->text())};
+        });
+    if (login && login->confirmed) {
         SendToProxy(LineBuilder("authenticate")
-                        .add("username", ToWire(dialog->txtUsername->text()))
-                        .add("password", ToWire(dialog->txtPassword->text()))
+                        .add("username", login->user)
+                        .add("password", login->password)
                         .line());
     }
-    dialog->setFreeOnClose(true);
-    dialog->close();
 }
 
 void TfrmMain::setErweitertEnabled(bool enabled) {

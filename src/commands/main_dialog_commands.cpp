@@ -5,7 +5,7 @@
 
 #include "app/uniMain.h"
 #include "commands/details_rules.h"
-#include "commands/dialog_reading.h"
+#include "platform/free_on_close.h"
 #include "commands/run_message_rules.h"
 #include "commands/send_keys_rules.h"
 #include "commands/shutdown_rules.h"

@@ -4,6 +4,8 @@
 
 #include <QCloseEvent>
 #include <QDialog>
+#include <QPointer>
+#include <optional>
 
 namespace pallidor {
 
@@ -23,5 +25,20 @@ protected:
 private:
     bool FreeOnClose = false;
 };
+
+// Runs `dialog` modally, takes `read(dialog)` once it has closed and disposes of it. Nothing
+// when the dialog was destroyed during its run.
+template <typename Dialog, typename Read>
+auto ExecAndRead(Dialog* dialog, Read read) -> std::optional<decltype(read(*dialog))> {
+    const QPointer<Dialog> guard(dialog);
+    guard->exec();
+    if (guard.isNull()) {
+        return std::nullopt;
+    }
+    auto value = read(*guard);
+    guard->setFreeOnClose(true);
+    guard->close();
+    return value;
+}
 
 }  // namespace pallidor
