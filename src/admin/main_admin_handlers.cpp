@@ -2,28 +2,15 @@
 // the dispatcher hands to it while it is open.
 
 #include "admin/uniKonfig.h"
+#include "app/open_dialog.h"
 #include "app/uniMain.h"
 #include "platform/client_socket.h"
 
 namespace pallidor {
-namespace {
-
-// The dialog goes, and the flag falls, whatever leaves the opening.
-struct KonfigLife {
-    TfrmKonfig*& dialog;
-    bool& open;
-    ~KonfigLife() {
-        delete dialog;
-        dialog = nullptr;
-        open = false;
-    }
-};
-
-}  // namespace
 
 void TfrmMain::mnuErweitertKonfigClick() {
     konfigOpen_ = true;
-    const KonfigLife life{konfig_, konfigOpen_};
+    const OpenDialog<TfrmKonfig> open(konfig_, konfigOpen_);
     konfig_ = new TfrmKonfig(*this, settings_, ProxyHost, this);
     konfig_->FormCreate();
     if (!wsck->connected()) {
@@ -33,7 +20,7 @@ void TfrmMain::mnuErweitertKonfigClick() {
 }
 
 void TfrmMain::runFirstStartConfiguration() {
-    const KonfigLife life{konfig_, konfigOpen_};
+    const OpenDialog<TfrmKonfig> open(konfig_, konfigOpen_);
     konfig_ = new TfrmKonfig(*this, settings_, ProxyHost, this);
     konfig_->FormCreate();
     konfig_->lblProxyDesc->hide();

@@ -3,9 +3,9 @@
 
 #include <QPointer>
 
+#include "app/open_dialog.h"
 #include "app/uniMain.h"
 #include "commands/details_rules.h"
-#include "platform/free_on_close.h"
 #include "commands/run_message_rules.h"
 #include "commands/send_keys_rules.h"
 #include "commands/shutdown_rules.h"
@@ -15,6 +15,7 @@
 #include "commands/uniSendKeys.h"
 #include "commands/uniSendMessage.h"
 #include "commands/uniShutdown.h"
+#include "platform/free_on_close.h"
 #include "platform/text_codec.h"
 #include "protocol/hex_text.h"
 
@@ -72,17 +73,8 @@ void TfrmMain::lvwClientsDblClick() {
         return;
     }
     const ClientEntry row = Roster().row(selected.front());
-    // The dialog goes, and the flag falls, whatever leaves this handler.
-    struct DetailsLife {
-        TfrmMain& main;
-        ~DetailsLife() {
-            delete main.details_;
-            main.details_ = nullptr;
-            main.detailsOpen_ = false;
-        }
-    };
     detailsOpen_ = true;
-    const DetailsLife life{*this};
+    const OpenDialog<TfrmClientDetails> open(details_, detailsOpen_);
     details_ = new TfrmClientDetails(
         [this](const std::string& command) { SendToSelectedClients(command); }, this);
     details_->FormCreate(AuthLevel());
