@@ -8,6 +8,7 @@ packages=(
     libjpeg62-turbo-dev libsodium-dev
     libgtest-dev libgmock-dev libbenchmark-dev
     curl tftp-hpa atftp tftpd-hpa python3 xvfb xauth
+    openbox fonts-dejavu-core
 )
 
 missing=()

@@ -10,6 +10,8 @@
 namespace pallidor {
 namespace {
 
+// Kept apart from Qt's application display name, which Qt would append to every caption.
+QString gTitle;
 bool gShowMainForm = true;
 bool gTerminated = false;
 
@@ -20,11 +22,11 @@ QString MessageOf(const std::exception& error) {
 }  // namespace
 
 QString Application::Title() {
-    return QApplication::applicationDisplayName();
+    return gTitle;
 }
 
 void Application::SetTitle(const QString& title) {
-    QApplication::setApplicationDisplayName(title);
+    gTitle = title;
 }
 
 bool Application::ShowMainForm() {

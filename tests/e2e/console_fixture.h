@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QProcess>
 #include <memory>
 
 #include "app/uniMain.h"
@@ -29,7 +30,7 @@ protected:
 
     // Creates the window and runs its creation step, as the program's start does.
     void start(const std::vector<std::string>& arguments = {}) {
-        window = std::make_unique<pallidor::TfrmMain>(settings);
+        window = std::make_unique<pallidor::TfrmMain>(*store);
         pallidor::frmMain = window.get();
         // Every program of ours has a TFTP port of its own.
         window->tftpscreenshot->setPort(0);
@@ -45,11 +46,24 @@ protected:
             [&] { return window->Roster().rowCount() == int(proxy.classroom().computers.size()); }));
     }
 
+    // Sends `file` as `name` to the console's TFTP endpoint with curl's sender, from
+    // 127.0.0.1; curl's exit code.
+    int sendByTftp(const QString& file, const QString& name = QStringLiteral("screenshot.jpg")) {
+        QProcess curl;
+        curl.start(QStringLiteral("curl"),
+                   {QStringLiteral("-s"), QStringLiteral("-T"), file,
+                    QStringLiteral("tftp://127.0.0.1:%1/%2").arg(window->tftpscreenshot->port()).arg(name)});
+        EXPECT_TRUE(testsupport::WaitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000));
+        return curl.exitCode();
+    }
+
     QString panel(int index) const { return window->status[static_cast<std::size_t>(index)]->text(); }
     bool erweitertEnabled() const { return window->mnuErweitert->menuAction()->isEnabled(); }
 
     QString address_;
     testsupport::MemorySettings settings;
+    // Where the window keeps its settings: `settings` unless a test points it elsewhere.
+    pallidor::SettingsStore* store = &settings;
     simproxy::SimProxy proxy;
     std::unique_ptr<pallidor::TfrmMain> window;
 };

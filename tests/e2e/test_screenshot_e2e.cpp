@@ -5,7 +5,6 @@
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
-#include <QProcess>
 #include <QTemporaryDir>
 
 #include "commands/uniScreenCapture.h"
@@ -18,16 +17,6 @@ namespace {
 class Screenshot : public ConsoleTest {
 protected:
     Screenshot() : ConsoleTest("127.0.0.23") {}
-
-    // Sends `file` as "screenshot.jpg" to the console's endpoint; curl's exit code.
-    int sendByTftp(const QString& file, const QString& name = QStringLiteral("screenshot.jpg")) {
-        QProcess curl;
-        curl.start(QStringLiteral("curl"),
-                   {QStringLiteral("-s"), QStringLiteral("-T"), file,
-                    QStringLiteral("tftp://127.0.0.1:%1/%2").arg(window->tftpscreenshot->port()).arg(name)});
-        EXPECT_TRUE(WaitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000));
-        return curl.exitCode();
-    }
 
     static QByteArray Jpeg(int width, int height) {
         QImage picture(width, height, QImage::Format_RGB32);

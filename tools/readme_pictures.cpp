@@ -1,0 +1,295 @@
+// readme_pictures: takes the README's pictures of the console. It runs the real main window
+// against the simulated proxy in this process, on the X display it is given, and grabs the
+// main window with a class listed, the configuration dialog and a screenshot that came in over
+// TFTP from curl. Run through tools/take-pictures.sh.
+
+#include <QApplication>
+#include <QBuffer>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QItemSelectionModel>
+#include <QLinearGradient>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QWindow>
+#include <array>
+#include <cstdio>
+#include <stdexcept>
+
+#include "admin/uniKonfig.h"
+#include "app/uniMain.h"
+#include "commands/uniScreenCapture.h"
+#include "console_support.h"
+#include "platform/application.h"
+#include "platform/tftp_server.h"
+#include "sim_proxy.h"
+
+namespace {
+
+using testsupport::WaitUntil;
+
+// The loopback address has a name, which the status bar shows as the proxy's.
+constexpr const char* kProxyAddress = "127.0.0.1";
+
+// A class of 24 as a teacher meets it: a few computers locked, one nobody signed in to.
+simproxy::SimClassroom Classroom() {
+    static const std::array<const char*, 24> students = {"anna.becker",
+                                                         "ben.fischer",
+                                                         "clara.hoffmann",
+                                                         "david.koch",
+                                                         "emma.wagner",
+                                                         "felix.schmitz",
+                                                         "greta.braun",
+                                                         "hannah.krueger",
+                                                         "jonas.richter",
+                                                         "lea.wolf",
+                                                         "lukas.neumann",
+                                                         "marie.schwarz",
+                                                         "",
+                                                         "mia.hartmann",
+                                                         "noah.lange",
+                                                         "paul.werner",
+                                                         "sophie.krause",
+                                                         "tim.lehmann",
+                                                         "lina.meier",
+                                                         "finn.schulz",
+                                                         "ida.keller",
+                                                         "moritz.vogel",
+                                                         "nele.fuchs",
+                                                         "jan.peters"};
+    simproxy::SimClassroom classroom = simproxy::MakeClassroom(int(students.size()));
+    for (std::size_t i = 0; i < students.size(); ++i) {
+        simproxy::SimComputer& computer = classroom.computers[i];
+        computer.ip = "10.1.0." + std::to_string(101 + i);
+        computer.userName = students[i];
+        computer.locked =
+            std::string(i == 4 || i == 10 || i == 17 ? simproxy::kLocked : simproxy::kUnlocked);
+    }
+    classroom.rooms = simproxy::ParseRooms(
+        "Raum 101:PC01,PC02,PC03,PC04,PC05,PC06,PC07,PC08,PC09,PC10,PC11,PC12;"
+        "Raum 102:PC13,PC14,PC15,PC16,PC17,PC18,PC19,PC20,PC21,PC22,PC23,PC24");
+    classroom.accounts = {{"admin", "admin", 2}, {"s.berger", "", 1}, {"t.yilmaz", "", 1}};
+    return classroom;
+}
+
+// A student's desktop with a text open, as the screenshot a computer sends.
+QByteArray DesktopJpeg() {
+    QImage desktop(1024, 768, QImage::Format_RGB32);
+    QPainter painter(&desktop);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QLinearGradient sky(0, 0, 0, 768);
+    sky.setColorAt(0, QColor(40, 90, 160));
+    sky.setColorAt(1, QColor(120, 170, 220));
+    painter.fillRect(desktop.rect(), sky);
+
+    QFont font(QStringLiteral("DejaVu Sans"), 11);
+    painter.setFont(font);
+    const std::array<const char*, 3> icons = {"Dokumente", "Papierkorb", "Schulnetz"};
+    for (std::size_t i = 0; i < icons.size(); ++i) {
+        const int top = 30 + int(i) * 100;
+        painter.setBrush(QColor(250, 220, 110));
+        painter.setPen(Qt::NoPen);
+        painter.drawRoundedRect(QRect(35, top, 50, 40), 6, 6);
+        painter.setPen(Qt::white);
+        painter.drawText(QRect(10, top + 45, 100, 20), Qt::AlignCenter,
+                         QString::fromUtf8(icons[i]));
+    }
+
+    const QRect window(170, 70, 720, 540);
+    painter.setPen(QColor(90, 90, 90));
+    painter.setBrush(Qt::white);
+    painter.drawRect(window);
+    painter.fillRect(QRect(window.left(), window.top(), window.width(), 30), QColor(60, 60, 70));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(window.left() + 10, window.top(), 600, 30), Qt::AlignVCenter,
+                     QStringLiteral("Aufsatz.txt \u2013 Editor"));
+    painter.setPen(Qt::black);
+    font.setPointSize(16);
+    font.setBold(true);
+    painter.setFont(font);
+    painter.drawText(window.left() + 30, window.top() + 80, QStringLiteral("Die Jahreszeiten"));
+    font.setPointSize(12);
+    font.setBold(false);
+    painter.setFont(font);
+    const std::array<const char*, 6> lines = {
+        "Im Fr\u00FChling werden die Tage l\u00E4nger und die B\u00E4ume bl\u00FChen.",
+        "Im Sommer ist es warm, und wir gehen ins Freibad.",
+        "Im Herbst f\u00E4rben sich die Bl\u00E4tter rot und gelb.",
+        "Im Winter liegt manchmal Schnee auf dem Schulhof.",
+        "",
+        "Meine liebste Jahreszeit ist der Sommer, weil"};
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+        painter.drawText(window.left() + 30, window.top() + 130 + int(i) * 30,
+                         QString::fromUtf8(lines[i]));
+    }
+
+    painter.fillRect(QRect(0, 728, 1024, 40), QColor(30, 30, 35));
+    painter.setPen(Qt::white);
+    painter.drawText(QRect(15, 728, 200, 40), Qt::AlignVCenter, QStringLiteral("Start"));
+    painter.drawText(QRect(900, 728, 110, 40), Qt::AlignCenter, QStringLiteral("10:45"));
+    painter.end();
+
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    desktop.save(&buffer, "JPG", 90);
+    return bytes;
+}
+
+void Require(bool holds, const char* what) {
+    if (!holds) {
+        throw std::runtime_error(what);
+    }
+}
+
+// Lets the event loop run for `ms`, so that what was just shown has been painted.
+void Settle(int ms = 400) {
+    QElapsedTimer timer;
+    timer.start();
+    WaitUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
+}
+
+// Grabs the window from the X framebuffer, with the frame when a window manager draws one.
+// Returns instead of throwing: it also runs inside a modal dialog's event loop.
+bool Grab(QWidget* window, const QString& path) {
+    if (!WaitUntil([&] {
+            return window->windowHandle() != nullptr && window->windowHandle()->isExposed();
+        })) {
+        return false;
+    }
+    window->raise();
+    Settle();
+    const QRect frame = window->frameGeometry();
+    const QPixmap picture =
+        window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (picture.isNull() || !picture.save(path)) {
+        return false;
+    }
+    std::printf("%s\n", qPrintable(path));
+    return true;
+}
+
+void SelectRows(QTreeView* list, std::initializer_list<int> rows) {
+    QItemSelectionModel* selection = list->selectionModel();
+    selection->clearSelection();
+    for (const int row : rows) {
+        selection->select(list->model()->index(row, 0),
+                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    }
+    selection->setCurrentIndex(list->model()->index(*rows.begin(), 0),
+                               QItemSelectionModel::NoUpdate);
+}
+
+// The rooms tab filled from the proxy's answers, with the first room chosen as this computer's
+// and opened; cancelled afterwards, so nothing is stored.
+void GrabKonfig(pallidor::TfrmMain& window, const QString& path) {
+    bool grabbed = false;
+    testsupport::OnNextModal([&](QWidget* modal) {
+        auto* konfig = qobject_cast<pallidor::TfrmKonfig*>(modal);
+        if (konfig == nullptr) {
+            return;
+        }
+        konfig->PageControl1->setCurrentWidget(konfig->tbsRoom);
+        if (WaitUntil([&] { return konfig->lstRooms->count() > 0; })) {
+            konfig->cmbLocalRoom->setCurrentIndex(
+                konfig->cmbLocalRoom->findText(QStringLiteral("Raum 101")));
+            konfig->lstRooms->setCurrentRow(0);
+            WaitUntil([&] { return konfig->lstRoomPCs->count() > 0; });
+            grabbed = Grab(konfig, path);
+        }
+        konfig->reject();
+    });
+    window.mnuErweitertKonfig->trigger();
+    Require(grabbed, "configuration dialog not grabbed");
+}
+
+// Asks a computer for its screen and sends the desktop picture in its place with curl.
+void GrabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const QString& path) {
+    QTemporaryDir dir;
+    const QString source = dir.filePath(QStringLiteral("screenshot.jpg"));
+    QFile file(source);
+    Require(file.open(QIODevice::WriteOnly) && file.write(DesktopJpeg()) > 0, "no picture");
+    file.close();
+
+    // curl sends from the loopback address; the console takes the picture only from the
+    // computer it asked, so that computer moves there.
+    proxy.sendClientDelete("10.1.0.107");
+    proxy.sendClientUpdate({"127.0.0.1", "PC07", "greta.braun", "false"});
+    int sender = -1;
+    Require(WaitUntil([&] {
+                for (int row = 0; row < window.Roster().rowCount(); ++row) {
+                    if (window.Roster().row(row).ip == "127.0.0.1") {
+                        sender = row;
+                    }
+                }
+                return sender >= 0;
+            }),
+            "sender not listed");
+    SelectRows(window.lvwClients, {sender});
+    proxy.skipReceivedLines();
+    window.tlbScreenshot->click();
+    Require(proxy.waitForLine("action,toclient").has_value(), "no screenshot request");
+
+    QProcess curl;
+    curl.start(
+        QStringLiteral("curl"),
+        {QStringLiteral("-s"), QStringLiteral("-T"), source,
+         QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg").arg(window.tftpscreenshot->port())});
+    Require(WaitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000) &&
+                curl.exitCode() == 0,
+            "curl did not send the picture");
+    Require(WaitUntil([] { return pallidor::frmScreenCapture->isVisible(); }),
+            "screenshot window not shown");
+    Require(Grab(pallidor::frmScreenCapture, path), "screenshot window not grabbed");
+}
+
+void TakePictures(const QString& folder) {
+    simproxy::SimProxy proxy(Classroom());
+    proxy.state().defaultAuth.userName = "s.berger";
+    Require(proxy.listen(QHostAddress(QString::fromLatin1(kProxyAddress))),
+            "cannot listen on 127.0.0.1:9101 (is another console demo running?)");
+    testsupport::MemorySettings settings;
+    settings.values = {
+        {"Proxy", kProxyAddress}, {"screenshotsize", "800"}, {"screenshotresize", "yes"}};
+
+    pallidor::TfrmMain window(settings);
+    pallidor::frmMain = &window;
+    window.tftpscreenshot->setPort(0);
+    window.FormCreate({});
+    pallidor::CreateSecondaryWindows();
+    window.move(40, 40);
+    window.resize(900, 540);
+    window.show();
+    Require(WaitUntil([&] {
+                return window.Roster().rowCount() == int(proxy.classroom().computers.size());
+            }),
+            "class not listed");
+    // The proxy's name follows its reverse lookup.
+    WaitUntil([&] { return window.status[2]->text() != QStringLiteral("Verbunden mit "); });
+
+    SelectRows(window.lvwClients, {6, 7, 11});
+    Require(Grab(&window, folder + QStringLiteral("/main-window.png")), "main window not grabbed");
+    GrabKonfig(window, folder + QStringLiteral("/konfig.png"));
+    GrabScreenshot(window, proxy, folder + QStringLiteral("/screenshot-window.png"));
+    pallidor::frmMain = nullptr;
+}
+
+}  // namespace
+
+int main(int argc, char* argv[]) {
+    QApplication app(argc, argv);
+    QApplication::setQuitOnLastWindowClosed(false);
+    pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));
+    const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
+    try {
+        Require(QDir().mkpath(folder), "no picture folder");
+        TakePictures(folder);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "readme_pictures: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
