@@ -50,10 +50,12 @@ protected:
     // 127.0.0.1; curl's exit code.
     int sendByTftp(const QString& file, const QString& name = QStringLiteral("screenshot.jpg")) {
         QProcess curl;
-        curl.start(QStringLiteral("curl"),
-                   {QStringLiteral("-s"), QStringLiteral("-T"), file,
-                    QStringLiteral("tftp://127.0.0.1:%1/%2").arg(window->tftpscreenshot->port()).arg(name)});
-        EXPECT_TRUE(testsupport::WaitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000));
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-T"), file,
+                                            QStringLiteral("tftp://127.0.0.1:%1/%2")
+                                                .arg(window->tftpscreenshot->port())
+                                                .arg(name)});
+        EXPECT_TRUE(
+            testsupport::WaitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000));
         return curl.exitCode();
     }
 
