@@ -31,7 +31,7 @@ using testsupport::WaitUntil;
 
 namespace {
 
-const QString kAddress = QStringLiteral("127.0.0.24");
+const char* const kAddress = "127.0.0.24";
 
 using Lines = std::vector<std::string>;
 
@@ -62,7 +62,7 @@ void WriteAll(const QString& path, const QByteArray& bytes) {
 
 class Lesson : public ConsoleTest {
 protected:
-    Lesson() : ConsoleTest("127.0.0.24") {}
+    Lesson() : ConsoleTest(kAddress) {}
 
     void SetUp() override {
         ConsoleTest::SetUp();
@@ -111,13 +111,13 @@ protected:
                      path("www/update/PDUpdate.exe.sig")});
         http_.start(QStringLiteral("python3"),
                     {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                     QStringLiteral("--bind"), kAddress, QStringLiteral("9105"),
-                     QStringLiteral("--directory"), path("www")});
+                     QStringLiteral("--bind"), QString::fromLatin1(kAddress),
+                     QStringLiteral("9105"), QStringLiteral("--directory"), path("www")});
         ASSERT_TRUE(http_.waitForStarted());
         ASSERT_TRUE(WaitUntil(
             [] {
                 QTcpSocket probe;
-                probe.connectToHost(kAddress, 9105);
+                probe.connectToHost(QString::fromLatin1(kAddress), 9105);
                 return probe.waitForConnected(200);
             },
             10000))
@@ -207,7 +207,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
             note = text;
             OnNextDialog<TfrmKonfig>([](TfrmKonfig& dialog) {
                 EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal);
-                QTest::keyClicks(dialog.edtProxy, kAddress);
+                QTest::keyClicks(dialog.edtProxy, QString::fromLatin1(kAddress));
                 QTest::keyClick(&dialog, Qt::Key_Return);
             });
         });
