@@ -2,6 +2,7 @@
 
 #include <QBoxLayout>
 #include <QGridLayout>
+#include <QMouseEvent>
 #include <QSignalBlocker>
 
 #include "platform/application.h"
@@ -51,6 +52,29 @@ void RemoveRow(QListWidget* list, int row) {
     const QSignalBlocker quiet(list);
     delete list->takeItem(row);
 }
+
+// Which row was selected when the left button went down on the list: a click on that row
+// selects nothing new, yet counts as a click that selects it.
+class SelectedAtPress : public QObject {
+public:
+    explicit SelectedAtPress(QListWidget* list) : QObject(list), list_(list) {
+        list->viewport()->installEventFilter(this);
+    }
+    bool was(const QListWidgetItem* item) const { return row_ >= 0 && list_->row(item) == row_; }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() == QEvent::MouseButtonPress) {
+            const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            row_ = left ? SelectedRow(list_) : -1;
+        }
+        return false;
+    }
+
+private:
+    QListWidget* list_;
+    int row_ = -1;
+};
 
 }  // namespace
 
@@ -301,11 +325,19 @@ void TfrmKonfig::bindHandlers() {
         connect(button, &QPushButton::clicked, this, [handler] { Guarded(handler); });
     };
     const auto selectRow = [this](QListWidget* list, auto handler) {
-        // A click or a keyboard move that selects a row; refills from code are silenced.
-        connect(list, &QListWidget::itemSelectionChanged, this, [list, handler] {
+        // A click or a keyboard move that selects a row, and a click on the row selected
+        // already; refills from code are silenced.
+        const auto run = [list, handler] {
             if (const int row = SelectedRow(list); row >= 0) {
                 const std::string text = ToWire(list->item(row)->text());
                 Guarded([&] { handler(text); });
+            }
+        };
+        connect(list, &QListWidget::itemSelectionChanged, this, run);
+        const auto* press = new SelectedAtPress(list);
+        connect(list, &QListWidget::itemPressed, this, [press, run](QListWidgetItem* item) {
+            if (press->was(item) && item->isSelected()) {
+                run();
             }
         });
     };

@@ -17,6 +17,7 @@
 #include "platform/application.h"
 #include "platform/client_socket.h"
 #include "platform/message_box.h"
+#include "platform/program_start.h"
 #include "platform/text_codec.h"
 #include "platform/tftp_server.h"
 #include "platform/user_name.h"
@@ -261,8 +262,7 @@ void TfrmMain::SendToProxy(const std::string& line) {
 }
 
 void TfrmMain::wsckConnect() {
-    const std::string version =
-        GetFileVersion(ToWire(QCoreApplication::applicationFilePath())).text();
+    const std::string version = GetFileVersion(CurrentProgram().path).text();
     const std::string user = CurrentUserName();
     connectionFailed_ = false;
     receiveBuffer_.discardIncompleteLine();
@@ -281,9 +281,15 @@ void TfrmMain::wsckConnect() {
 
 void TfrmMain::wsckRead(std::string bytes) {
     receiveBuffer_.append(bytes);
-    // An error ends this pass; complete lines still waiting follow with the next bytes.
+    // An error ends this pass; complete lines still waiting follow with the next bytes. Once
+    // the program is ending (the updater started, a "/quit" run done) no further line is
+    // handled, so nothing more is sent.
     Guarded([this] {
-        while (std::optional<std::string> line = receiveBuffer_.takeLine()) {
+        while (!Application::Terminated()) {
+            std::optional<std::string> line = receiveBuffer_.takeLine();
+            if (!line) {
+                break;
+            }
             TreatQuery(*line, *this);
         }
     });

@@ -168,8 +168,8 @@ private:
     ClientRoster roster_;
     ClientListModel* model_;
     ToDoQueue toDoActions_;
-    ReceiveBuffer receiveBuffer_;
-    ScreenshotState screenshots_;  // received text not yet cut into lines
+    ReceiveBuffer receiveBuffer_;  // received text not yet cut into lines
+    ScreenshotState screenshots_;
     CommandLineOptions options_;
     struct UpdateParts;
     std::unique_ptr<UpdateParts> update_;

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSettings>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
 #include <deque>
 #include <memory>
@@ -21,6 +22,7 @@
 #include "platform/input_box.h"
 #include "platform/registry_settings.h"
 #include "platform/tftp_server.h"
+#include "protocol/query_line.h"
 #include "sim_proxy.h"
 
 namespace {
@@ -290,6 +292,53 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
         }
     }
     EXPECT_EQ(sent, expected);
+}
+
+struct SentLines : pallidor::LineSink {
+    std::vector<std::string> lines;
+    void SendToProxy(const std::string& line) override { lines.push_back(line); }
+};
+
+// After "&Neuen Benutzer anlegen" or "&Neuer Raum" the list keeps its selection; clicking that
+// row again chooses it again, as a click on any row does, and each click asks once.
+TEST_F(KonfigWindow, ClickOnTheRowSelectedAlreadyChoosesItAgain) {
+    pallidor::RegistrySettings settings;
+    SentLines sink;
+    std::string host;
+    TfrmKonfig dialog(sink, settings, host);
+    dialog.FormCreate();
+    dialog.show();
+    dialog.Rules().users.SendUsers(pallidor::SplitQueryLine(
+        "action,configure,caction,sendusers,usercount,2,user0,bert,user1,anna"));
+    dialog.Rules().rooms.SendSubclassList(pallidor::SplitQueryLine(
+        "action,sendsubclasslist,subclasscount,2,subclass0,5261756D2031,subclass1,5261756D2032"));
+    const auto click = [&](QListWidget* list, int row, Qt::MouseButton button = Qt::LeftButton) {
+        sink.lines.clear();
+        QTest::mouseClick(list->viewport(), button, {},
+                          list->visualItemRect(list->item(row)).center());
+        return sink.lines;
+    };
+    const std::vector<std::string> bert = {"action,configure,caction,userdetail,username,bert\r\n"};
+    const std::vector<std::string> raum2 = {"action,getsubclass,subclass,5261756D2032\r\n"};
+
+    dialog.PageControl1->setCurrentWidget(dialog.tbsUser);
+    EXPECT_EQ(click(dialog.lstUsers, 1), bert);
+    dialog.cmdNewUser->click();
+    EXPECT_TRUE(dialog.edtUsername->text().isEmpty());
+    EXPECT_EQ(click(dialog.lstUsers, 1, Qt::RightButton), std::vector<std::string>{});
+    EXPECT_TRUE(dialog.edtUsername->text().isEmpty());
+    EXPECT_EQ(click(dialog.lstUsers, 1), bert);
+    EXPECT_EQ(dialog.edtUsername->text(), QStringLiteral("bert"));
+    EXPECT_TRUE(dialog.edtUsername->isReadOnly());
+    EXPECT_TRUE(dialog.cmdDeleteUser->isEnabled());
+
+    dialog.PageControl1->setCurrentWidget(dialog.tbsRoom);
+    EXPECT_EQ(click(dialog.lstRooms, 1), raum2);
+    dialog.Button2->click();
+    EXPECT_TRUE(dialog.edtSelRoom->text().isEmpty());
+    EXPECT_EQ(click(dialog.lstRooms, 1), raum2);
+    EXPECT_EQ(dialog.edtSelRoom->text(), QStringLiteral("Raum 2"));
+    EXPECT_TRUE(dialog.edtSelRoom->isReadOnly());
 }
 
 TEST_F(KonfigWindow, InputBoxLimitsItsLineAndNamesItsButtons) {

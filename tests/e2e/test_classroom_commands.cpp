@@ -1,12 +1,15 @@
 // Commands to the student computers from the real window, as the proxy receives them.
 
+#include <QDir>
 #include <QItemSelectionModel>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTemporaryFile>
 #include <QTest>
 
 #include "console_fixture.h"
 #include "protocol/hex_text.h"
+#include "proxy_lines.h"
 
 using testsupport::WaitUntil;
 
@@ -104,7 +107,8 @@ TEST_F(ClassroomCommands, DropDownItemsSendToTheRowAtTheirPosition) {
 // The program itself, started with command-line actions against the simulated proxy.
 class CommandLineRun : public ClassroomCommands {
 protected:
-    int run(const QStringList& arguments) {
+    int run(const QStringList& arguments,
+            const QString& program = QStringLiteral(PALLIDOR_CONSOLE)) {
         QTemporaryFile ini;
         EXPECT_TRUE(ini.open());
         ini.write("[General]\nProxy=127.0.0.22\n");
@@ -116,7 +120,7 @@ protected:
         console.setProcessEnvironment(environment);
         // What the program reports on its way out (a sanitizer's findings) shows in the log.
         console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        console.start(QStringLiteral(PALLIDOR_CONSOLE), arguments);
+        console.start(program, arguments);
         EXPECT_TRUE(console.waitForStarted());
         EXPECT_TRUE(WaitUntil([&] { return console.state() == QProcess::NotRunning; }, 20000));
         return console.exitStatus() == QProcess::NormalExit ? console.exitCode() : -1;
@@ -132,10 +136,29 @@ protected:
 TEST_F(CommandLineRun, LockAllQuitLocksEveryComputerAndEnds) {
     proxy.classroom() = simproxy::MakeClassroom(2);
     EXPECT_EQ(run({QStringLiteral("/lock"), QStringLiteral("all"), QStringLiteral("/quit")}), 0);
-    EXPECT_EQ(sent(), (QList<QByteArray>{
-                          "action,refresh",
-                          "action,toclient,ClientDst0,10.0.0.1,ClientData0,action|lock,"
-                          "ClientDst1,10.0.0.2,ClientData1,action|lock,ClientCount,2"}));
+    EXPECT_EQ(sent(),
+              (QList<QByteArray>{"action,refresh",
+                                 "action,toclient,ClientDst0,10.0.0.1,ClientData0,action|lock,"
+                                 "ClientDst1,10.0.0.2,ClientData1,action|lock,ClientCount,2"}));
+}
+
+TEST_F(CommandLineRun, LinesBehindTheEndingRefreshAreNotHandled) {
+    proxy.classroom() = simproxy::MakeClassroom(1);
+    // The list comes with a further sign-in reply in the same read: once the run ends with the
+    // first list, that reply must not ask for the list again.
+    proxy.state().answerRequests = false;
+    QObject::connect(
+        &proxy, &simproxy::SimProxy::lineReceived, &proxy, [&](const QByteArray& line) {
+            if (line.startsWith("action,request_auth")) {
+                proxy.sendBytes(
+                    QByteArray::fromStdString(simproxy::RefreshLine(proxy.classroom().computers) +
+                                              "action,authstatus,authstatus,2\r\n"));
+            }
+        });
+    EXPECT_EQ(run({QStringLiteral("/lock"), QStringLiteral("all"), QStringLiteral("/quit")}), 0);
+    EXPECT_EQ(sent(),
+              (QList<QByteArray>{
+                  "action,toclient,ClientDst0,10.0.0.1,ClientData0,action|lock,ClientCount,1"}));
 }
 
 TEST_F(CommandLineRun, MessageToOneComputerByNameGoesToItsAddress) {
@@ -146,6 +169,25 @@ TEST_F(CommandLineRun, MessageToOneComputerByNameGoesToItsAddress) {
     EXPECT_EQ(sent(), (QList<QByteArray>{"action,refresh",
                                          "action,toclient,ClientDst0,10.0.0.7,ClientData0,"
                                          "action|message|message|48616C6C6F,ClientCount,1"}));
+}
+
+// The program's own path is no wire text: a folder name outside ASCII must not keep the
+// program from reading its version and announcing itself.
+TEST_F(CommandLineRun, AProgramInAFolderWithAnUmlautAnnouncesItself) {
+    QTemporaryDir base;
+    ASSERT_TRUE(base.isValid());
+    const QString folder = base.filePath(QStringLiteral("Sch\u00FCler"));
+    ASSERT_TRUE(QDir().mkpath(folder));
+    const QString program = folder + QStringLiteral("/pallidor-lehrer");
+    ASSERT_TRUE(QFile::copy(QStringLiteral(PALLIDOR_CONSOLE), program));
+    ASSERT_TRUE(
+        QFile::setPermissions(program, QFile::permissions(QStringLiteral(PALLIDOR_CONSOLE))));
+    proxy.classroom() = simproxy::MakeClassroom(1);
+    EXPECT_EQ(run({QStringLiteral("/quit")}, program), 0);
+    const QList<QByteArray> lines = proxy.lines();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines.first().startsWith("action,request_auth,serverversion,2.4.0.0,winuser,"));
+    EXPECT_EQ(sent(), QList<QByteArray>{"action,refresh"});
 }
 
 }  // namespace
