@@ -33,15 +33,14 @@ plain_tests() {
 }
 
 # A memory error, undefined behaviour or a leak ends the test program with a failure. Test
-# discovery runs the programs while building, so the options hold for the build as well. The
-# soak run is left to the plain build: its time and memory limits are the plain build's.
+# discovery runs the programs while building, so the options hold for the build as well.
 sanitizer_tests() (
     echo "== tests with AddressSanitizer and UndefinedBehaviorSanitizer"
     export ASAN_OPTIONS=halt_on_error=1:detect_leaks=1:detect_stack_use_after_return=1:check_initialization_order=1:strict_init_order=1
     export UBSAN_OPTIONS=halt_on_error=1:print_stacktrace=1
     export LSAN_OPTIONS="suppressions=$PWD/tools/lsan.supp:print_suppressions=0"
     build build-asan -DSANITIZE=ON
-    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600 -LE soak
+    ctest --test-dir build-asan --output-on-failure -j "$jobs" --timeout 600
 )
 
 # All fuzzers at once, each on a copy of its corpus so that what it finds stays out of the
