@@ -14,8 +14,8 @@ namespace {
 void FillRoster(pallidor::ClientRoster& roster, int count) {
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
-        roster.UpdateClient("10." + std::to_string(i / 65536) + "." + std::to_string(i / 256 % 256) +
-                                "." + std::to_string(i % 256),
+        roster.UpdateClient("10." + std::to_string(i / 65536) + "." +
+                                std::to_string(i / 256 % 256) + "." + std::to_string(i % 256),
                             "PC" + n, "schueler" + n, "false");
     }
 }

@@ -161,7 +161,8 @@ void TfrmMain::buildToolBar() {
 
     const auto bind = [this](QToolButton* button, const char* name, void (TfrmMain::*handler)()) {
         button->setObjectName(QString::fromLatin1(name));
-        connect(button, &QToolButton::clicked, this, Handle([this, handler] { (this->*handler)(); }));
+        connect(button, &QToolButton::clicked, this,
+                Handle([this, handler] { (this->*handler)(); }));
     };
     bind(tlbLock, "tlbLock", &TfrmMain::tlbLockClick);
     bind(tlbUnlock, "tlbUnlock", &TfrmMain::tlbUnlockClick);
@@ -405,8 +406,7 @@ void TfrmMain::OnRefresh(const ParamList& line) {
 }
 
 void TfrmMain::OnClientUpdate(const ParamList& line) {
-    ClientUpdateBranch(RosterContext{roster_, *this, [this] { return lockAllActive_; }},
-                       line);
+    ClientUpdateBranch(RosterContext{roster_, *this, [this] { return lockAllActive_; }}, line);
 }
 
 void TfrmMain::OnClientDelete(const ParamList& line) {

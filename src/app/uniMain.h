@@ -14,13 +14,13 @@
 #include <string>
 #include <vector>
 
+#include "commands/screenshot_requests.h"
 #include "connection/client_roster.h"
 #include "connection/command_line.h"
 #include "connection/dispatcher.h"
 #include "connection/line_sink.h"
 #include "connection/settings_store.h"
 #include "connection/todo_actions.h"
-#include "commands/screenshot_requests.h"
 #include "protocol/receive_buffer.h"
 
 namespace pallidor {
@@ -176,10 +176,10 @@ private:
     TfrmKonfig* konfig_ = nullptr;
     TfrmClientDetails* details_ = nullptr;
 
-    bool konfigOpen_ = false;    // KonfigOpen
-    bool detailsOpen_ = false;   // DetailsOpen
-    bool lockAllActive_ = false; // LockAllActive
-    int authLevel_ = 0;          // AuthLevel
+    bool konfigOpen_ = false;     // KonfigOpen
+    bool detailsOpen_ = false;    // DetailsOpen
+    bool lockAllActive_ = false;  // LockAllActive
+    int authLevel_ = 0;           // AuthLevel
     bool connectionFailed_ = false;
 };
 

@@ -63,11 +63,11 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(
         Routing{"action,refresh,clientcount,0", false, false, {"refresh", "events"}},
         Routing{"ACTION,Refresh,clientcount,0", false, false, {"refresh", "events"}},
-        Routing{"action,clientdelete,action,clientupdate", false, false, {"clientupdate", "events"}},
+        Routing{
+            "action,clientdelete,action,clientupdate", false, false, {"clientupdate", "events"}},
         Routing{"x,action,refresh", false, false, {"events"}},
         Routing{"action,\"refresh \"", false, false, {"events"}},
-        Routing{"", false, false, {"events"}},
-        Routing{"action,unknown", false, false, {"events"}},
+        Routing{"", false, false, {"events"}}, Routing{"action,unknown", false, false, {"events"}},
         Routing{"action,authstatus,authstatus,2", false, false, {"authstatus", "events"}},
         Routing{"action,clientdelete,ip,1.2.3.4", false, false, {"clientdelete", "events"}},
         Routing{"action,message,sendingclient,1.2.3.4", false, false, {"message", "events"}},

@@ -9,8 +9,8 @@
 #include <memory>
 
 #include "app/uniMain.h"
-#include "platform/tftp_server.h"
 #include "console_support.h"
+#include "platform/tftp_server.h"
 #include "sim_proxy.h"
 
 class ConsoleTest : public testing::Test {
@@ -42,8 +42,9 @@ protected:
     void startSignedIn() {
         start();
         ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-        ASSERT_TRUE(testsupport::WaitUntil(
-            [&] { return window->Roster().rowCount() == int(proxy.classroom().computers.size()); }));
+        ASSERT_TRUE(testsupport::WaitUntil([&] {
+            return window->Roster().rowCount() == int(proxy.classroom().computers.size());
+        }));
     }
 
     // Sends `file` as `name` to the console's TFTP endpoint with curl's sender, from
@@ -59,7 +60,9 @@ protected:
         return curl.exitCode();
     }
 
-    QString panel(int index) const { return window->status[static_cast<std::size_t>(index)]->text(); }
+    QString panel(int index) const {
+        return window->status[static_cast<std::size_t>(index)]->text();
+    }
     bool erweitertEnabled() const { return window->mnuErweitert->menuAction()->isEnabled(); }
 
     QString address_;

@@ -38,8 +38,7 @@ protected:
 TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
     start();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Pallidor Lehrerinterface"));
-    EXPECT_EQ(captions(window->menuBar()->actions()),
-              (texts({"&Datei", "Er&weitert", "&Info"})));
+    EXPECT_EQ(captions(window->menuBar()->actions()), (texts({"&Datei", "Er&weitert", "&Info"})));
     EXPECT_EQ(captions(window->mnuDatei->actions()),
               (texts({"&Anmelden", "Erneut &verbinden", "-", "&Beenden"})));
     EXPECT_EQ(captions(window->mnuErweitert->actions()),
@@ -55,9 +54,9 @@ TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
             buttons << button->text();
         }
     }
-    EXPECT_EQ(buttons, (texts({"&Sperren", "&Entsperren", "&Alle sperren", "Alle en&tsperren",
-                                    "&Programm", "&Nachricht", "&Herunterfahren", "S&creenshot",
-                                    "Tasten senden"})));
+    EXPECT_EQ(buttons,
+              (texts({"&Sperren", "&Entsperren", "&Alle sperren", "Alle en&tsperren", "&Programm",
+                      "&Nachricht", "&Herunterfahren", "S&creenshot", "Tasten senden"})));
     EXPECT_EQ(window->tlbLock->popupMode(), QToolButton::MenuButtonPopup);
     EXPECT_EQ(window->tlbUnlock->popupMode(), QToolButton::MenuButtonPopup);
     for (QToolButton* button : window->findChildren<QToolButton*>()) {

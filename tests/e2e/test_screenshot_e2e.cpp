@@ -62,8 +62,9 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
     window->tlbScreenshot->click();
     const auto request = proxy.waitForLine("action,toclient");
     ASSERT_TRUE(request);
-    EXPECT_EQ(request->toStdString(),
-              "action,toclient,clientcount,1,clientdst0,127.0.0.1,clientdata0,action|sendscreenshot");
+    EXPECT_EQ(
+        request->toStdString(),
+        "action,toclient,clientcount,1,clientdst0,127.0.0.1,clientdata0,action|sendscreenshot");
 
     EXPECT_NE(sendByTftp(source, QStringLiteral("Screenshot.jpg")), 0);  // name is exact
     EXPECT_EQ(sendByTftp(source), 0);

@@ -26,7 +26,8 @@ protected:
     SignIn() : ConsoleTest("127.0.0.20") {}
 
     // Fills the login dialog once it opens and presses the given key in it.
-    static void answerLogin(const QString& user, const QString& password, int key = Qt::Key_Return) {
+    static void answerLogin(const QString& user, const QString& password,
+                            int key = Qt::Key_Return) {
         OnNextModal([=](QWidget* modal) {
             auto* login = qobject_cast<pallidor::TfrmLogin*>(modal);
             ASSERT_NE(login, nullptr);
@@ -126,10 +127,9 @@ TEST_F(SignIn, RefusedConnectionShowsTheErrorAndStaysNotConnected) {
     AcceptNextMessage([&](const QString& text) { error = text; });
     start();
     ASSERT_TRUE(WaitUntil([&] { return !error.isEmpty(); }));
-    EXPECT_EQ(error,
-              QStringLiteral("W\u00E4hrend der Verbindung zum Pallidor Proxy ist ein "
-                             "Verbindungsfehler aufgetreten. Sie k\u00F6nnen versuchen, die "
-                             "Verbindung erneut aufzubauen!"));
+    EXPECT_EQ(error, QStringLiteral("W\u00E4hrend der Verbindung zum Pallidor Proxy ist ein "
+                                    "Verbindungsfehler aufgetreten. Sie k\u00F6nnen versuchen, die "
+                                    "Verbindung erneut aufzubauen!"));
     EXPECT_EQ(panel(2), QStringLiteral("Nicht verbunden"));
     EXPECT_FALSE(window->mnuDateiAnmelden->isEnabled());
     EXPECT_TRUE(erweitertEnabled());
