@@ -6,8 +6,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 bash tools/install-deps.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > build.log 2>&1 || { cat build.log; exit 1; }
-ninja -C build >> build.log 2>&1 || { tail -100 build.log; exit 1; }
+mkdir -p build
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo > build/build.log 2>&1 || { cat build/build.log; exit 1; }
+ninja -C build >> build/build.log 2>&1 || { tail -100 build/build.log; exit 1; }
 
 if [ "${1:-}" = "--demo" ]; then
     shift
