@@ -400,13 +400,17 @@ void TfrmMain::RequestClientList() {
                                 [this] { return settings_.ReadString("selectedroom"); });
 }
 
+RosterContext TfrmMain::rosterContext() {
+    return RosterContext{roster_, *this, [this] { return lockAllActive_; }};
+}
+
 void TfrmMain::OnRefresh(const ParamList& line) {
-    RefreshBranch(RosterContext{roster_, *this, [this] { return lockAllActive_; }}, line);
+    RefreshBranch(rosterContext(), line);
     RunToDoActions(toDoActions_, roster_.rows(), *this, options_.quitAfterActions, *this);
 }
 
 void TfrmMain::OnClientUpdate(const ParamList& line) {
-    ClientUpdateBranch(RosterContext{roster_, *this, [this] { return lockAllActive_; }}, line);
+    ClientUpdateBranch(rosterContext(), line);
 }
 
 void TfrmMain::OnClientDelete(const ParamList& line) {

@@ -19,6 +19,7 @@
 #include "connection/command_line.h"
 #include "connection/dispatcher.h"
 #include "connection/line_sink.h"
+#include "connection/roster_branches.h"
 #include "connection/settings_store.h"
 #include "connection/todo_actions.h"
 #include "protocol/receive_buffer.h"
@@ -157,6 +158,8 @@ private:
     std::string rowIp(int row) const;
     void setErweitertEnabled(bool enabled);
     void clearClientList();
+    // What the client list's branches reach of the window.
+    RosterContext rosterContext();
     void runFirstStartConfiguration();
     void startScreenshotEndpoint();
     bool tftpscreenshotWriteFile(const std::string& fileName, const std::string& peerIp);
