@@ -1,0 +1,169 @@
+#include "modal_script.h"
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QDialog>
+#include <QInputDialog>
+#include <QMessageBox>
+#include <algorithm>
+
+namespace testsupport {
+
+ModalMatch ModalMatch::MessageBox() {
+    return Of<QMessageBox>();
+}
+
+ModalMatch ModalMatch::InputBox(QString caption) {
+    return Of<QInputDialog>({}, std::move(caption));
+}
+
+bool ModalMatch::matches(const QWidget* widget) const {
+    return widget != nullptr && (type == nullptr || widget->metaObject()->inherits(type)) &&
+           (objectName.isEmpty() || widget->objectName() == objectName) &&
+           (caption.isEmpty() || widget->windowTitle() == caption);
+}
+
+QString ModalMatch::describe() const {
+    QStringList parts;
+    if (type != nullptr) {
+        parts << QString::fromLatin1(type->className());
+    }
+    if (!objectName.isEmpty()) {
+        parts << QStringLiteral("named ") + objectName;
+    }
+    if (!caption.isEmpty()) {
+        parts << QStringLiteral("captioned \"") + caption + QLatin1Char('"');
+    }
+    return parts.isEmpty() ? QStringLiteral("any modal widget") : parts.join(QLatin1Char(' '));
+}
+
+namespace {
+
+std::vector<QWidget*> OpenModals() {
+    std::vector<QWidget*> open;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+        if (widget->isVisible() && widget->isModal()) {
+            open.push_back(widget);
+        }
+    }
+    // The active one last: it is the innermost.
+    QWidget* active = QApplication::activeModalWidget();
+    std::stable_partition(open.begin(), open.end(), [active](QWidget* w) { return w != active; });
+    return open;
+}
+
+}  // namespace
+
+QString OpenModalWidgets() {
+    QStringList names;
+    for (QWidget* widget : OpenModals()) {
+        names << QStringLiteral("%1 \"%2\"")
+                     .arg(QString::fromLatin1(widget->metaObject()->className()),
+                          widget->windowTitle());
+    }
+    return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
+}
+
+void RejectOpenModals() {
+    std::vector<QWidget*> open = OpenModals();
+    for (auto it = open.rbegin(); it != open.rend(); ++it) {
+        if (auto* dialog = qobject_cast<QDialog*>(*it)) {
+            QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
+        } else {
+            QMetaObject::invokeMethod(*it, &QWidget::close, Qt::QueuedConnection);
+        }
+    }
+}
+
+bool WaitFor(const QString& what, const std::function<bool()>& done, int timeoutMs) {
+    QElapsedTimer clock;
+    clock.start();
+    while (!done()) {
+        if (clock.elapsed() > timeoutMs) {
+            ADD_FAILURE() << "waited " << timeoutMs << " ms for " << what.toStdString()
+                          << "; open modal widgets: " << OpenModalWidgets().toStdString();
+            return false;
+        }
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    return true;
+}
+
+ModalScript::ModalScript(int timeoutMs) : timeoutMs_(timeoutMs) {
+    QObject::connect(&timer_, &QTimer::timeout, &timer_, [this] { poll(); });
+    clock_.start();
+    timer_.start(5);
+}
+
+ModalScript::~ModalScript() {
+    if (!steps_.empty()) {
+        expire();
+    }
+}
+
+ModalScript& ModalScript::then(ModalMatch expected, Action action) {
+    steps_.push_back({std::move(expected), std::move(action)});
+    return *this;
+}
+
+ModalScript& ModalScript::acceptMessage(QString* seen) {
+    return then(ModalMatch::MessageBox(), [seen](QWidget* modal) {
+        auto* box = static_cast<QMessageBox*>(modal);
+        if (seen != nullptr) {
+            *seen = box->text();
+        }
+        QMetaObject::invokeMethod(box, &QMessageBox::accept, Qt::QueuedConnection);
+    });
+}
+
+ModalScript& ModalScript::answerInput(const QString& text, QString caption) {
+    return then(ModalMatch::InputBox(std::move(caption)), [text](QWidget* modal) {
+        auto* box = static_cast<QInputDialog*>(modal);
+        box->setTextValue(text);
+        QMetaObject::invokeMethod(box, &QInputDialog::accept, Qt::QueuedConnection);
+    });
+}
+
+bool ModalScript::waitDone() {
+    const bool ran = WaitFor(
+        QStringLiteral("the modal script's step on ") +
+            (steps_.empty() ? QStringLiteral("nothing") : steps_.front().expected.describe()),
+        [this] { return steps_.empty(); }, timeoutMs_);
+    if (!ran) {
+        steps_.clear();
+    }
+    return ran;
+}
+
+void ModalScript::poll() {
+    if (steps_.empty()) {
+        return;
+    }
+    if (clock_.elapsed() > timeoutMs_) {
+        expire();
+        return;
+    }
+    for (QWidget* modal : OpenModals()) {
+        const bool seen = std::any_of(handled_.begin(), handled_.end(),
+                                      [modal](const QPointer<QWidget>& h) { return h == modal; });
+        if (seen || !steps_.front().expected.matches(modal)) {
+            continue;
+        }
+        handled_.emplace_back(modal);
+        Step step = std::move(steps_.front());
+        steps_.pop_front();
+        step.action(modal);
+        return;
+    }
+}
+
+void ModalScript::expire() {
+    ADD_FAILURE() << "waited " << timeoutMs_ << " ms for "
+                  << steps_.front().expected.describe().toStdString()
+                  << " to open; open modal widgets: " << OpenModalWidgets().toStdString();
+    steps_.clear();
+    RejectOpenModals();
+}
+
+}  // namespace testsupport

@@ -1,0 +1,80 @@
+#pragma once
+// Acting on modal widgets in window tests. A step names the widget it expects (class, object
+// name, caption) and runs only on that widget, never on whatever happens to be modal first: a
+// poll that runs before a queued click would otherwise take the dialog already open for the
+// next one. Every wait ends: past its deadline a script fails the test, naming the step it
+// waited for and the modal widgets that were open, and closes them so the test goes on.
+
+#include <QElapsedTimer>
+#include <QPointer>
+#include <QString>
+#include <QTimer>
+#include <QWidget>
+#include <deque>
+#include <functional>
+#include <vector>
+
+namespace testsupport {
+
+// What a step expects of its modal widget; every field given must match.
+struct ModalMatch {
+    const QMetaObject* type = nullptr;  // the widget is of this class or derives from it
+    QString objectName;
+    QString caption;  // the window title
+
+    template <class Widget>
+    static ModalMatch Of(QString objectName = {}, QString caption = {}) {
+        return {&Widget::staticMetaObject, std::move(objectName), std::move(caption)};
+    }
+    static ModalMatch MessageBox();
+    static ModalMatch InputBox(QString caption = {});
+
+    bool matches(const QWidget* widget) const;
+    QString describe() const;
+};
+
+class ModalScript {
+public:
+    using Action = std::function<void(QWidget* modal)>;
+
+    explicit ModalScript(int timeoutMs = 10000);
+    ~ModalScript();
+    ModalScript(const ModalScript&) = delete;
+    ModalScript& operator=(const ModalScript&) = delete;
+
+    // Adds a step; steps run in the order added, each on a widget not acted on before.
+    ModalScript& then(ModalMatch expected, Action action);
+    // Closes the expected message box with OK, handing its text to `seen`.
+    ModalScript& acceptMessage(QString* seen = nullptr);
+    // Answers the expected input box with `text` and OK.
+    ModalScript& answerInput(const QString& text, QString caption = {});
+
+    bool done() const { return steps_.empty(); }
+    // Spins the event loop until every step ran; fails the test otherwise.
+    bool waitDone();
+
+private:
+    struct Step {
+        ModalMatch expected;
+        Action action;
+    };
+    void poll();
+    void expire();
+
+    std::deque<Step> steps_;
+    std::vector<QPointer<QWidget>> handled_;
+    QTimer timer_;
+    QElapsedTimer clock_;
+    int timeoutMs_;
+};
+
+// The modal widgets open now, innermost last, for failure messages.
+QString OpenModalWidgets();
+// Closes every open modal widget as cancelled, innermost first.
+void RejectOpenModals();
+
+// Spins the event loop until `done` holds. On expiry adds a test failure that names `what` and
+// the open modal widgets, and returns false.
+bool WaitFor(const QString& what, const std::function<bool()>& done, int timeoutMs = 10000);
+
+}  // namespace testsupport
