@@ -14,14 +14,9 @@ void AddEntries(LineBuilder& line, const char* key, const std::vector<std::strin
     }
 }
 
-std::vector<std::string> RawEntries(const ParamIndex& reply, const ParamList& line,
-                                    const char* countKey, const char* key) {
-    const int count = NumberedEntries(StrToInt(reply.value(countKey)), line);
-    std::vector<std::string> entries;
-    for (int i = 0; i < count; ++i) {
-        entries.push_back(reply.value(key + std::to_string(i)));
-    }
-    return entries;
+std::vector<std::string> RawEntries(const ParamIndex& reply, const char* countKey,
+                                    const char* key) {
+    return NumberedList(reply, StrToInt(reply.value(countKey))).values(key);
 }
 
 }  // namespace
@@ -62,8 +57,8 @@ void InvisibleLists::remove(InvisibleList list) {
 
 void InvisibleLists::SendSettings(const ParamList& line) {
     const ParamIndex reply(line);
-    view_.setEntries(InvisibleList::Users, RawEntries(reply, line, "privusercount", "privuser"));
-    view_.setEntries(InvisibleList::Hosts, RawEntries(reply, line, "privhostcount", "privhost"));
+    view_.setEntries(InvisibleList::Users, RawEntries(reply, "privusercount", "privuser"));
+    view_.setEntries(InvisibleList::Hosts, RawEntries(reply, "privhostcount", "privhost"));
     filled_ = true;
     sink_.SendToProxy(GetUsersLine());
 }

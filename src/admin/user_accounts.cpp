@@ -76,12 +76,8 @@ void UserAccounts::cmdDeleteUserClick() {
 
 void UserAccounts::SendUsers(const ParamList& line) {
     const ParamIndex reply(line);
-    const int count = NumberedEntries(StrToInt(reply.value("usercount")), line);
-    std::vector<std::string> names;
-    for (int i = 0; i < count; ++i) {
-        names.push_back(reply.value("user" + std::to_string(i)));
-    }
-    view_.setUsers(SortedUserNames(std::move(names)));
+    view_.setUsers(
+        SortedUserNames(NumberedList(reply, StrToInt(reply.value("usercount"))).values("user")));
 }
 
 void UserAccounts::UserDetail(const ParamList& line) {

@@ -2,6 +2,8 @@
 // whole run, and the event loop.
 
 #include <QApplication>
+#include <QByteArray>
+#include <vector>
 
 #include "app/uniMain.h"
 #include "platform/application.h"
@@ -9,15 +11,18 @@
 #include "platform/text_codec.h"
 
 int main(int argc, char* argv[]) {
-    QApplication app(argc, argv);
+    // Qt takes its own options ("-reverse", "-style" ...) out of what it is given: it gets the
+    // program name only, and the command line is read from this copy.
+    const std::vector<QByteArray> given(argv + 1, argv + argc);
+    int qtArgc = 1;
+    QApplication app(qtArgc, argv);
     // Only closing the main window ends the program; a run without it lives on its own.
     QApplication::setQuitOnLastWindowClosed(false);
     pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));
 
     std::vector<std::string> arguments;
-    const QStringList given = QCoreApplication::arguments();
-    for (qsizetype i = 1; i < given.size(); ++i) {
-        arguments.push_back(pallidor::ToWire(given.at(i)));
+    for (const QByteArray& argument : given) {
+        arguments.push_back(pallidor::ToWire(QString::fromLocal8Bit(argument)));
     }
 
     pallidor::RegistrySettings settings;

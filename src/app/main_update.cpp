@@ -8,7 +8,8 @@ bool TfrmMain::RunUpdate(const std::string& newVersion) {
     if (!update_) {
         update_ = std::make_unique<UpdateParts>();
     }
-    return update_->download.Run(newVersion, ProxyHost);
+    // A download cut short because the program is ending stops the sign-in as well.
+    return update_->download.Run(newVersion, ProxyHost) || Application::Terminated();
 }
 
 }  // namespace pallidor

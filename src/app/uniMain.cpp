@@ -8,6 +8,7 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
+#include <chrono>
 
 #include "app/client_list_model.h"
 #include "app/main_update.h"
@@ -35,6 +36,10 @@ bool LoginPrompted = false;
 namespace {
 
 constexpr quint16 kProxyPort = 9101;
+// How long the end of the program waits for a proxy that takes no more bytes.
+constexpr std::chrono::seconds kExitSendStall{10};
+// Deepest nesting of passes over the received lines.
+constexpr int kMaxLinePasses = 32;
 const QString kNotConnected = QStringLiteral("Nicht verbunden");
 
 template <typename Handler>
@@ -66,9 +71,11 @@ TfrmMain::TfrmMain(SettingsStore& settings, QWidget* parent)
 }
 
 TfrmMain::~TfrmMain() {
-    // The connection closes at exit without any handler running.
+    // The connection closes at exit without any handler running, once the lines handed to it
+    // have gone out.
     wsck->onDisconnect = nullptr;
     wsck->onError = nullptr;
+    wsck->finishSending(kExitSendStall);
     // The model refers to the roster, a member that goes before Qt deletes the children.
     lvwClients->setModel(nullptr);
     delete model_;
@@ -259,6 +266,11 @@ void TfrmMain::openConnection() {
 }
 
 void TfrmMain::SendToProxy(const std::string& line) {
+    // A handler that goes on once the program is ending (its dialog or download cut short)
+    // sends nothing more.
+    if (Application::Terminated()) {
+        return;
+    }
     wsck->send(line);
 }
 
@@ -282,6 +294,24 @@ void TfrmMain::wsckConnect() {
 
 void TfrmMain::wsckRead(std::string bytes) {
     receiveBuffer_.append(bytes);
+    // A line's dialog, error box or event pass delivers the next bytes inside it, so passes
+    // nest. Past kMaxLinePasses the bytes only wait in the buffer; the innermost pass, once it
+    // returns, makes one pass for each read held meanwhile, so no line is lost or reordered
+    // and the stack stays bounded.
+    if (linePasses_ == kMaxLinePasses) {
+        ++heldReads_;
+        return;
+    }
+    ++linePasses_;
+    handOnLines();
+    while (heldReads_ > 0 && !Application::Terminated()) {
+        --heldReads_;
+        handOnLines();
+    }
+    --linePasses_;
+}
+
+void TfrmMain::handOnLines() {
     // An error ends this pass; complete lines still waiting follow with the next bytes. Once
     // the program is ending (the updater started, a "/quit" run done) no further line is
     // handled, so nothing more is sent.

@@ -116,6 +116,8 @@ private:
     // Connection events.
     void wsckConnect();
     void wsckRead(std::string bytes);
+    // One pass over the complete lines in the receive buffer.
+    void handOnLines();
     void wsckDisconnect();
     void wsckError();
     void openConnection();
@@ -154,7 +156,8 @@ private:
     void mnuClientsSelectedLock(int position);
     void mnuClientsSelectedUnLock(int position);
     void sendToRowAt(int position, const std::string& clientCommand);
-    void sendToAllRows(const std::string& clientCommand);
+    // The all-rows form; true when rows whose IP cannot be sent were left out.
+    bool sendToAllRows(const std::string& clientCommand);
     std::string rowIp(int row) const;
     void setErweitertEnabled(bool enabled);
     void clearClientList();
@@ -164,7 +167,8 @@ private:
     void startScreenshotEndpoint();
     bool tftpscreenshotWriteFile(const std::string& fileName, const std::string& peerIp);
     void tftpscreenshotTransferComplete(std::string bytes);
-    // The update step of the sign-in reply: true when the updater was started.
+    // The update step of the sign-in reply: true when nothing more of the line may run (the
+    // updater was started, or the program is ending).
     bool RunUpdate(const std::string& newVersion);
 
     SettingsStore& settings_;
@@ -184,6 +188,8 @@ private:
     bool lockAllActive_ = false;  // LockAllActive
     int authLevel_ = 0;           // AuthLevel
     bool connectionFailed_ = false;
+    int linePasses_ = 0;  // passes over the received lines running, nested
+    int heldReads_ = 0;   // reads that came while the nesting was at its bound
 };
 
 // The one main window, set before its creation step runs.

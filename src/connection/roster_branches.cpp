@@ -17,22 +17,11 @@ std::string RefreshRequest() {
     return LineBuilder("refresh").line();
 }
 
-std::string Numbered(std::string_view key, int index) {
-    std::string numbered(key);
-    numbered += std::to_string(index);
-    return numbered;
-}
-
 }  // namespace
 
 std::vector<std::string> RoomMembers(const ParamList& params) {
     const ParamIndex line(params);
-    const int count = NumberedEntries(StrToInt(line.value("subclasscount")), params);
-    std::vector<std::string> members;
-    for (int i = 0; i < count; ++i) {
-        members.push_back(HexStrToStr(line.value(Numbered("subclass", i))));
-    }
-    return members;
+    return NumberedList(line, StrToInt(line.value("subclasscount"))).hexValues("subclass");
 }
 
 void UpdateClient(const RosterContext& context, std::string_view ip, std::string_view computerName,
@@ -46,12 +35,12 @@ void UpdateClient(const RosterContext& context, std::string_view ip, std::string
 void RefreshBranch(const RosterContext& context, const ParamList& params) {
     const ParamIndex line(params);
     const ClientRoster::Rebuild rebuild(context.roster);
-    const int count = NumberedEntries(StrToInt(line.value("clientcount")), params);
-    for (int i = 0; i < count; ++i) {
-        const std::string userName = HexStrToStr(line.value(Numbered("username", i)));
-        const std::string locked = line.value(Numbered("locked", i));
-        const std::string computerName = HexStrToStr(line.value(Numbered("computername", i)));
-        UpdateClient(context, line.value(Numbered("ip", i)), computerName, userName, locked);
+    const NumberedList entries(line, StrToInt(line.value("clientcount")));
+    for (int i = 0; i < entries.size(); ++i) {
+        const std::string userName = HexStrToStr(entries.value("username", i));
+        const std::string locked = entries.value("locked", i);
+        const std::string computerName = HexStrToStr(entries.value("computername", i));
+        UpdateClient(context, entries.value("ip", i), computerName, userName, locked);
     }
 }
 

@@ -13,6 +13,7 @@ void ClientSocket::attach(QTcpSocket* socket) {
     errorReported_ = false;
     connect(socket, &QTcpSocket::connected, this, [this, socket] {
         if (socket == socket_) {
+            watch_.watch(socket->socketDescriptor());
             post(Event::Connect);
         }
     });
@@ -30,7 +31,14 @@ void ClientSocket::attach(QTcpSocket* socket) {
     });
     connect(socket, &QTcpSocket::errorOccurred, this,
             [this, socket](QAbstractSocket::SocketError e) {
-                if (socket != socket_ || e == QAbstractSocket::RemoteHostClosedError) {
+                if (socket != socket_) {
+                    return;
+                }
+                // Qt names a reset like a regular close; only the reset is an error.
+                const bool regularClose =
+                    e == QAbstractSocket::RemoteHostClosedError && !watch_.wasReset();
+                watch_.release();
+                if (regularClose) {
                     return;
                 }
                 errorReported_ = true;
@@ -43,6 +51,7 @@ void ClientSocket::open() {
         // A new opening takes the place of an attempt still under way.
         QTcpSocket* previous = socket_;
         socket_ = nullptr;
+        watch_.release();
         events_.clear();
         previous->abort();
         previous->deleteLater();
@@ -70,6 +79,7 @@ void ClientSocket::close() {
     QTcpSocket* socket = socket_;
     socket_ = nullptr;
     const bool wasConnected = socket->state() == QAbstractSocket::ConnectedState;
+    watch_.release();
     socket->abort();
     socket->deleteLater();
     // Events of the closed connection that have not been delivered yet are dropped with it.
@@ -86,6 +96,14 @@ bool ClientSocket::connected() const {
 void ClientSocket::send(const std::string& bytes) {
     if (connected()) {
         socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
+    }
+}
+
+void ClientSocket::finishSending(std::chrono::milliseconds stall) {
+    while (connected() && socket_->bytesToWrite() > 0) {
+        if (!socket_->waitForBytesWritten(static_cast<int>(stall.count()))) {
+            return;
+        }
     }
 }
 
@@ -135,6 +153,7 @@ void ClientSocket::deliverNext() {
             }
             break;
         case Event::Disconnect:
+            watch_.release();
             if (socket_ != nullptr) {
                 socket_->deleteLater();
                 socket_ = nullptr;

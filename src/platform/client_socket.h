@@ -9,10 +9,13 @@
 #include <QObject>
 #include <QString>
 #include <QTcpSocket>
+#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <string>
+
+#include "platform/socket_watch.h"
 
 namespace pallidor {
 
@@ -32,6 +35,9 @@ public:
     void close();
     bool connected() const;
     void send(const std::string& bytes);
+    // Blocks until what `send` queued has gone to the system, giving up once `stall` passes
+    // without progress; for the end of the program, when no event loop writes it any more.
+    void finishSending(std::chrono::milliseconds stall);
 
     // The peer's host name by reverse lookup, or empty when it has none; asked for once the
     // connection stands, answered on the user-interface thread.
@@ -63,6 +69,7 @@ private:
     QString host_;
     quint16 port_ = 0;
     QTcpSocket* socket_ = nullptr;
+    SocketWatch watch_;  // tells a reset from a regular close
     std::deque<Event> events_;
     bool errorReported_ = false;
     std::map<int, PeerLookup> lookups_;  // by lookup id

@@ -34,8 +34,8 @@ QNetworkRequest UpdateRequest(const QUrl& url, const std::string& host, std::uin
 }  // namespace
 
 HttpFetch::HttpFetch(std::chrono::milliseconds connectTimeout,
-                     std::chrono::milliseconds readTimeout)
-    : connectTimeout_(connectTimeout), readTimeout_(readTimeout) {
+                     std::chrono::milliseconds readTimeout, std::chrono::milliseconds deadline)
+    : connectTimeout_(connectTimeout), readTimeout_(readTimeout), deadline_(deadline) {
     manager_.setProxy(QNetworkProxy::NoProxy);
 }
 
@@ -75,12 +75,16 @@ bool HttpFetch::Get(const std::string& host, std::uint16_t port, const std::stri
 
     QTimer connectTimer;
     connectTimer.setSingleShot(true);
+    QTimer deadlineTimer;
+    deadlineTimer.setSingleShot(true);
     QEventLoop loop;
     QObject::connect(&connectTimer, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
+    QObject::connect(&deadlineTimer, &QTimer::timeout, reply.get(), &QNetworkReply::abort);
     QObject::connect(reply.get(), &QNetworkReply::requestSent, &connectTimer, &QTimer::stop);
     QObject::connect(reply.get(), &QNetworkReply::readyRead, &loop, pass);
     QObject::connect(reply.get(), &QNetworkReply::finished, &loop, &QEventLoop::quit);
     connectTimer.start(connectTimeout_);
+    deadlineTimer.start(deadline_);
     if (!reply->isFinished()) {
         loop.exec();
     }

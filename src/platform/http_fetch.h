@@ -14,9 +14,13 @@ public:
     static constexpr std::chrono::milliseconds kConnectTimeout{10'000};
     // Longest silence while the response is awaited or read.
     static constexpr std::chrono::milliseconds kReadTimeout{30'000};
+    // Longest whole transfer: a peer that trickles its bytes holds the sign-in no longer. A few
+    // MB take seconds on a school network.
+    static constexpr std::chrono::milliseconds kDeadline{60'000};
 
     explicit HttpFetch(std::chrono::milliseconds connectTimeout = kConnectTimeout,
-                       std::chrono::milliseconds readTimeout = kReadTimeout);
+                       std::chrono::milliseconds readTimeout = kReadTimeout,
+                       std::chrono::milliseconds deadline = kDeadline);
 
     bool Get(const std::string& host, std::uint16_t port, const std::string& path,
              const BodySink& sink) override;
@@ -25,6 +29,7 @@ private:
     QNetworkAccessManager manager_;
     std::chrono::milliseconds connectTimeout_;
     std::chrono::milliseconds readTimeout_;
+    std::chrono::milliseconds deadline_;
 };
 
 }  // namespace pallidor

@@ -23,11 +23,19 @@ bool NeedsQuotes(std::string_view field) {
 
 }  // namespace
 
+bool IsSendable(std::string_view field) {
+    return field.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
+}
+
+void ThrowUnsendable() {
+    throw UnsendableField(
+        "Ein Feld enth\xE4lt einen Zeilenumbruch oder ein NUL-Zeichen und kann nicht gesendet "
+        "werden.");
+}
+
 std::string EncodeField(std::string_view field) {
-    if (field.find_first_of(std::string_view("\r\n\0", 3)) != std::string_view::npos) {
-        throw UnsendableField(
-            "Ein Feld enth\xE4lt einen Zeilenumbruch oder ein NUL-Zeichen und kann nicht gesendet "
-            "werden.");
+    if (!IsSendable(field)) {
+        ThrowUnsendable();
     }
     if (!NeedsQuotes(field)) {
         return std::string(field);

@@ -23,5 +23,8 @@ private:
 
 // How one field is written: as it stands, or quoted. Throws UnsendableField.
 std::string EncodeField(std::string_view field);
+// False for a field holding CR, LF or NUL.
+bool IsSendable(std::string_view field);
+[[noreturn]] void ThrowUnsendable();
 
 }  // namespace pallidor

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "protocol/hex_text.h"
+
 namespace pallidor {
 
 namespace {
@@ -143,9 +145,30 @@ std::size_t ParamIndex::slotFor(std::string_view key, std::uint32_t hash) const 
     return at;
 }
 
-int NumberedEntries(int count, const ParamList& params) {
-    const std::size_t bound = params.size() / 2 + 1;
-    return count > 0 && static_cast<std::size_t>(count) > bound ? static_cast<int>(bound) : count;
+NumberedList::NumberedList(const ParamIndex& line, int count)
+    : line_(line), size_(std::clamp(count, 0, kMaxNumberedEntries)) {}
+
+std::string NumberedList::value(std::string_view key, int index) const {
+    std::string numbered(key);
+    numbered += std::to_string(index);
+    return line_.value(numbered);
+}
+
+std::vector<std::string> NumberedList::values(std::string_view key) const {
+    std::vector<std::string> entries;
+    entries.reserve(static_cast<std::size_t>(size_));
+    for (int i = 0; i < size_; ++i) {
+        entries.push_back(value(key, i));
+    }
+    return entries;
+}
+
+std::vector<std::string> NumberedList::hexValues(std::string_view key) const {
+    std::vector<std::string> entries = values(key);
+    for (std::string& entry : entries) {
+        entry = HexStrToStr(entry);
+    }
+    return entries;
 }
 
 }  // namespace pallidor

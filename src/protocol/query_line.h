@@ -19,12 +19,6 @@ std::string GetParamValue(const ParamList& params, std::string_view key);
 // Folds A-Z to a-z and leaves every other byte as it is.
 std::string AsciiLower(std::string_view text);
 
-// How many of `count` numbered entries ("key0", "key1", ...) a loop over the line needs to
-// visit: indices beyond the line's own length find no key and read as empty, so visiting the
-// first of them gives the same result as visiting all of them, without a count that the
-// line cannot hold freezing the window or exhausting memory.
-int NumberedEntries(int count, const ParamList& params);
-
 // The same lookup as GetParamValue, indexed once so that a line with thousands of keys
 // is read in linear time.
 class ParamIndex {
@@ -45,6 +39,28 @@ private:
 
     const ParamList& params_;
     std::vector<Slot> slots_;
+};
+
+// The most entries of one numbered list that a line is read for. A count above it reads this
+// many, so that a count no line can hold neither freezes the window nor exhausts memory.
+inline constexpr int kMaxNumberedEntries = 100'000;
+
+// One numbered list of a line ("key0", "key1", ...): every index from 0 to its count minus 1,
+// up to kMaxNumberedEntries; a missing key reads as the empty text; a count of 0 or less has
+// no entries.
+class NumberedList {
+public:
+    NumberedList(const ParamIndex& line, int count);
+    int size() const { return size_; }
+    std::string value(std::string_view key, int index) const;
+    // The values of `key` for every index, in order.
+    std::vector<std::string> values(std::string_view key) const;
+    // The same, each decoded from hex text.
+    std::vector<std::string> hexValues(std::string_view key) const;
+
+private:
+    const ParamIndex& line_;
+    int size_;
 };
 
 }  // namespace pallidor

@@ -20,6 +20,25 @@ std::string ToClientLine(const std::vector<std::string>& destinations, std::stri
     return builder.line();
 }
 
+ToClientEnvelope ToSendableClients(const std::vector<std::string>& destinations,
+                                   std::string_view command) {
+    std::vector<std::string> sendable;
+    sendable.reserve(destinations.size());
+    for (const std::string& ip : destinations) {
+        if (IsSendable(ip)) {
+            sendable.push_back(ip);
+        }
+    }
+    const bool leftOut = sendable.size() != destinations.size();
+    return ToClientEnvelope{ToClientLine(sendable, command), leftOut};
+}
+
+void ReportLeftOut(bool leftOut) {
+    if (leftOut) {
+        ThrowUnsendable();
+    }
+}
+
 std::string AutoLockLine(std::string_view ip) {
     return LineBuilder("toclient")
         .add("ClientDst0", ip)

@@ -1,5 +1,5 @@
-// Counts that the line cannot hold: the result is what the full loop would give, reached
-// without visiting billions of empty indices.
+// Counts that no line can hold: the list is read up to its bound, not for billions of
+// indices.
 
 #include <gtest/gtest.h>
 
@@ -17,7 +17,7 @@ struct Lines : LineSink {
     void SendToProxy(const std::string& line) override { sent.push_back(line); }
 };
 
-TEST(HugeCounts, RefreshGivesTheListedRowsAndOneEmptyRowLikeTheFullLoop) {
+TEST(HugeCounts, RefreshGivesTheListedRowsAndOneEmptyRowForAllUnlistedIndices) {
     ClientRoster roster;
     Lines lines;
     RefreshBranch(RosterContext{roster, lines, [] { return false; }},
@@ -37,16 +37,9 @@ TEST(HugeCounts, RoomAnswerKeepsItsMembersAndStillAsksForTheList) {
                                       "5043"));
     EXPECT_TRUE(roster.roomFilterActive());
     EXPECT_EQ(roster.roomMembers().front(), "PC");
-    EXPECT_LE(roster.roomMembers().size(), 4u);
+    EXPECT_EQ(roster.roomMembers().size(), std::size_t{kMaxNumberedEntries});
+    EXPECT_EQ(roster.roomMembers().back(), "");
     EXPECT_EQ(lines.sent, std::vector<std::string>{"action,refresh\r\n"});
-}
-
-TEST(HugeCounts, NumberedEntriesKeepsCountsTheLineCanHold) {
-    const ParamList params(10);
-    EXPECT_EQ(NumberedEntries(-3, params), -3);
-    EXPECT_EQ(NumberedEntries(0, params), 0);
-    EXPECT_EQ(NumberedEntries(6, params), 6);
-    EXPECT_EQ(NumberedEntries(7, params), 6);
 }
 
 }  // namespace
