@@ -7,10 +7,10 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <arpa/inet.h>
 #include <QElapsedTimer>
 #include <QProcess>
 #include <QTemporaryFile>
-#include <arpa/inet.h>
 #include <chrono>
 #include <string>
 #include <thread>
@@ -38,8 +38,9 @@ int RunConsole(const QStringList& arguments) {
     console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     console.start(QStringLiteral(PALLIDOR_CONSOLE), arguments);
     EXPECT_TRUE(console.waitForStarted());
-    if (!testsupport::WaitFor(QStringLiteral("the console to end"),
-                              [&] { return console.state() == QProcess::NotRunning; }, 60000)) {
+    if (!testsupport::WaitFor(
+            QStringLiteral("the console to end"),
+            [&] { return console.state() == QProcess::NotRunning; }, 60000)) {
         console.kill();
         console.waitForFinished();
         return -1;
@@ -60,10 +61,10 @@ protected:
 
 TEST_F(QuitRun, ValuesThatLookLikeQtOptionsAreOrdinaryValues) {
     proxy.classroom() = simproxy::MakeClassroom(1);
-    EXPECT_EQ(RunConsole({QStringLiteral("/message"), QStringLiteral("all"),
-                          QStringLiteral("-reverse"), QStringLiteral("/lock"),
-                          QStringLiteral("-style"), QStringLiteral("/quit")}),
-              0);
+    EXPECT_EQ(
+        RunConsole({QStringLiteral("/message"), QStringLiteral("all"), QStringLiteral("-reverse"),
+                    QStringLiteral("/lock"), QStringLiteral("-style"), QStringLiteral("/quit")}),
+        0);
     // "-reverse" is the message ("2D72657665727365"); "-style" names no listed computer.
     EXPECT_EQ(sent(), (QList<QByteArray>{"action,refresh",
                                          "action,toclient,ClientDst0,10.0.0.1,ClientData0,"
@@ -75,8 +76,9 @@ TEST_F(QuitRun, RowWithALineBreakInItsAddressIsLeftOutAndTheRunEnds) {
     QObject::connect(&proxy, &simproxy::SimProxy::lineReceived, &proxy,
                      [&](const QByteArray& line) {
                          if (line.startsWith("action,request_auth")) {
-                             proxy.sendLine("action,refresh,clientcount,3,ip0,10.0.0.1,"
-                                            "ip1,\"10.0.0.2\nx\",ip2,10.0.0.3");
+                             proxy.sendLine(
+                                 "action,refresh,clientcount,3,ip0,10.0.0.1,"
+                                 "ip1,\"10.0.0.2\nx\",ip2,10.0.0.3");
                          }
                      });
     EXPECT_EQ(RunConsole({QStringLiteral("/lock"), QStringLiteral("all"), QStringLiteral("/quit")}),
@@ -100,9 +102,9 @@ public:
         address.sin_family = AF_INET;
         address.sin_port = htons(9101);
         ::inet_pton(AF_INET, kAddress, &address.sin_addr);
-        listening_ = ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) ==
-                         0 &&
-                     ::listen(listener_, 1) == 0;
+        listening_ =
+            ::bind(listener_, reinterpret_cast<sockaddr*>(&address), sizeof(address)) == 0 &&
+            ::listen(listener_, 1) == 0;
         if (listening_) {
             thread_ = std::thread([this, toSend = std::move(toSend)] { serve(toSend); });
         }

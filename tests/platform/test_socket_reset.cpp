@@ -59,11 +59,12 @@ TEST_P(SocketEnd, GivesOneEventOfItsKind) {
     EXPECT_FALSE(socket.connected());
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Table, SocketEnd,
-    testing::Values(EndCase{"RegularClose", false, {"connect", "disconnect"}},
-                    EndCase{"Reset", true, {"connect", "error"}}),
-    [](const testing::TestParamInfo<EndCase>& info) { return std::string(info.param.name); });
+INSTANTIATE_TEST_SUITE_P(Table, SocketEnd,
+                         testing::Values(EndCase{"RegularClose", false, {"connect", "disconnect"}},
+                                         EndCase{"Reset", true, {"connect", "error"}}),
+                         [](const testing::TestParamInfo<EndCase>& info) {
+                             return std::string(info.param.name);
+                         });
 
 }  // namespace
 }  // namespace pallidor
