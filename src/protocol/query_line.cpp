@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <limits>
 
 #include "protocol/hex_text.h"
 
@@ -145,8 +146,17 @@ std::size_t ParamIndex::slotFor(std::string_view key, std::uint32_t hash) const 
     return at;
 }
 
+namespace {
+
+int KeyCount(const ParamIndex& line) {
+    return static_cast<int>(
+        std::min<std::size_t>(line.params().size() / 2, std::numeric_limits<int>::max()));
+}
+
+}  // namespace
+
 NumberedList::NumberedList(const ParamIndex& line, int count)
-    : line_(line), size_(std::clamp(count, 0, kMaxNumberedEntries)) {}
+    : line_(line), size_(std::clamp(count, 0, std::max(kMaxNumberedEntries, KeyCount(line)))) {}
 
 std::string NumberedList::value(std::string_view key, int index) const {
     std::string numbered(key);

@@ -41,12 +41,14 @@ private:
     std::vector<Slot> slots_;
 };
 
-// The most entries of one numbered list that a line is read for. A count above it reads this
-// many, so that a count no line can hold neither freezes the window nor exhausts memory.
+// The most entries of one numbered list that a line is read for beyond what it carries: a
+// count above both this and the line's number of keys reads the larger of the two, so that a
+// count no line holds neither freezes the window nor exhausts memory, while a long line (a
+// class of 200,000 computers) is still read whole.
 inline constexpr int kMaxNumberedEntries = 100'000;
 
 // One numbered list of a line ("key0", "key1", ...): every index from 0 to its count minus 1,
-// up to kMaxNumberedEntries; a missing key reads as the empty text; a count of 0 or less has
+// up to the bound above; a missing key reads as the empty text; a count of 0 or less has
 // no entries.
 class NumberedList {
 public:

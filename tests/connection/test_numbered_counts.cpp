@@ -1,5 +1,6 @@
 // Numbered entries follow their count: every index below it is read, a missing key gives an
-// empty entry, and a count above the bound reads as many entries as the bound allows.
+// empty entry, and a count above the bound reads as many entries as the bound allows, or as
+// the line carries keys where that is more.
 
 #include <gtest/gtest.h>
 
@@ -62,6 +63,20 @@ INSTANTIATE_TEST_SUITE_P(
                      std::size_t{kMaxNumberedEntries},
                      {{1, "b"}}}),
     [](const testing::TestParamInfo<NumberedCase>& info) { return std::string(info.param.name); });
+
+TEST(NumberedCounts, ALineCarryingMoreEntriesThanTheBoundIsReadWhole) {
+    constexpr int kEntries = kMaxNumberedEntries + kMaxNumberedEntries / 2;
+    std::string text = "action,x";
+    for (int i = 0; i < kEntries; ++i) {
+        text += ",k" + std::to_string(i) + "," + std::to_string(i);
+    }
+    const ParamList params = SplitQueryLine(text);
+    const ParamIndex line(params);
+    const std::vector<std::string> values = NumberedList(line, INT_MAX).values("k");
+    ASSERT_EQ(values.size(), std::size_t{kEntries + 1});  // "action" is a key as well
+    EXPECT_EQ(values[kEntries - 1], std::to_string(kEntries - 1));
+    EXPECT_EQ(values[kEntries], "");
+}
 
 struct Lines : LineSink {
     std::vector<std::string> sent;

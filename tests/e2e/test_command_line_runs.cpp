@@ -171,7 +171,7 @@ private:
 TEST(LateProxy, TheLastLineArrivesWholeAfterTheRunEnded) {
     // Every listed computer gets the text twice as long in hex: a line of about 17 MB, far
     // more than the system buffers hold.
-    constexpr int kComputers = pallidor::kMaxNumberedEntries;
+    constexpr int kComputers = 100'000;
     LateReader proxy("action,authstatus,authstatus,2\r\n" +
                      simproxy::RefreshLine(simproxy::MakeClassroom(kComputers).computers));
     ASSERT_TRUE(proxy.listening());
