@@ -45,7 +45,7 @@ void CheckAnswer(const pallidor::TftpDatagram& datagram, const pallidor::TftpPee
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     const std::string request = input.ConsumeRandomLengthString(600);
-    const auto admission = pallidor::AdmitTftpRequest(request, kCap);
+    const auto admission = pallidor::AdmitTftpRequest(request);
     if (admission.kind != pallidor::TftpAdmission::Kind::AskWrite) {
         Check(admission.kind == pallidor::TftpAdmission::Kind::Ignore ||
               pallidor::TftpOpcodeOf(admission.answer) ==

@@ -9,9 +9,10 @@
 
 namespace pallidor {
 
-// The picture in the form the screenshot window paints (QImage::Format_RGB32). Bytes that end
-// after a valid header give the picture as far as it decodes; bytes that are not a JPEG file,
-// or damage libjpeg cannot get past, give nullopt.
+// The picture in the form the screenshot window paints (QImage::Format_RGB32), whether it
+// was stored as grey, RGB, CMYK or YCCK. Bytes that end after a valid header give the picture
+// as far as it decodes; bytes that are not a JPEG file, or damage libjpeg cannot get past,
+// give nullopt.
 std::optional<QImage> LoadJpeg(std::string_view bytes);
 
 // The same decoding into a plain buffer, three bytes R, G, B per pixel, rows without padding.

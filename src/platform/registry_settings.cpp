@@ -1,23 +1,49 @@
 #include "platform/registry_settings.h"
 
-#include <QSettings>
-#include <QVariant>
-#include <memory>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QSaveFile>
+#include <QStringDecoder>
 
+#include "platform/ini_text.h"
 #include "platform/text_codec.h"
 #include "protocol/errors.h"
+
+#ifdef Q_OS_WIN
+#include <QSettings>
+#include <QVariant>
+#endif
 
 namespace pallidor {
 namespace {
 
-std::unique_ptr<QSettings> Open(const QString& location) {
-#ifdef Q_OS_WIN
-    if (qEnvironmentVariableIsEmpty("PALLIDOR_SETTINGS")) {
-        return std::make_unique<QSettings>(location, QSettings::NativeFormat);
-    }
-#endif
-    return std::make_unique<QSettings>(location, QSettings::IniFormat);
+ConsoleError TypeError(const std::string& name) {
+    return ConsoleError("Ung\xFCltiger Datentyp f\xFCr '" + name + "'");
 }
+
+ConsoleError WriteError(const std::string& name) {
+    return ConsoleError("Fehler beim Setzen der Daten f\xFCr '" + name + "'");
+}
+
+std::string Utf8(const std::string& wire) {
+    return FromWire(wire).toUtf8().toStdString();
+}
+
+// The whole file; none when it exists but cannot be read. A missing file is empty.
+std::optional<std::string> ReadFile(const QString& location) {
+    QFile file(location);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return file.exists() ? std::nullopt : std::optional<std::string>(std::string());
+    }
+    return file.readAll().toStdString();
+}
+
+#ifdef Q_OS_WIN
+bool UsesRegistry() {
+    return qEnvironmentVariableIsEmpty("PALLIDOR_SETTINGS");
+}
+#endif
 
 }  // namespace
 
@@ -36,23 +62,58 @@ QString RegistrySettings::Location() {
 }
 
 std::string RegistrySettings::ReadString(const std::string& name) {
-    const auto settings = Open(location_);
-    const QVariant value = settings->value(FromWire(name));
-    if (!value.isValid()) {
+#ifdef Q_OS_WIN
+    if (UsesRegistry()) {
+        const QVariant value = QSettings(location_, QSettings::NativeFormat).value(FromWire(name));
+        if (!value.isValid()) {
+            return {};
+        }
+        if (value.typeId() != QMetaType::QString) {
+            throw TypeError(name);
+        }
+        return ToWire(value.toString());
+    }
+#endif
+    const std::optional<std::string> text = ReadFile(location_);
+    const std::optional<std::string> value = text ? IniValue(*text, Utf8(name)) : std::nullopt;
+    if (!value) {
         return {};
     }
-    if (value.typeId() != QMetaType::QString) {
-        throw ConsoleError("Ung\xFCltiger Datentyp f\xFCr '" + name + "'");
+    // The file is UTF-8 text; bytes that are not are no text value.
+    QStringDecoder decode(QStringDecoder::Utf8);
+    const QString decoded = decode(QByteArrayView(value->data(), qsizetype(value->size())));
+    if (decode.hasError()) {
+        throw TypeError(name);
     }
-    return ToWire(value.toString());
+    return ToWire(decoded);
 }
 
 void RegistrySettings::WriteString(const std::string& name, const std::string& value) {
-    const auto settings = Open(location_);
-    settings->setValue(FromWire(name), FromWire(value));
-    settings->sync();
-    if (settings->status() != QSettings::NoError) {
-        throw ConsoleError("Fehler beim Setzen der Daten f\xFCr '" + name + "'");
+#ifdef Q_OS_WIN
+    if (UsesRegistry()) {
+        QSettings settings(location_, QSettings::NativeFormat);
+        settings.setValue(FromWire(name), FromWire(value));
+        settings.sync();
+        if (settings.status() != QSettings::NoError) {
+            throw WriteError(name);
+        }
+        return;
+    }
+#endif
+    const std::optional<std::string> text = ReadFile(location_);
+    const std::optional<std::string> updated =
+        text ? WithIniValue(*text, Utf8(name), Utf8(value)) : std::nullopt;
+    if (!updated) {
+        throw WriteError(name);
+    }
+    QDir().mkpath(QFileInfo(location_).absolutePath());
+    QSaveFile file(location_);
+    // A file the administrator may write in a folder we may not still takes the value.
+    file.setDirectWriteFallback(true);
+    if (!file.open(QIODevice::WriteOnly) ||
+        file.write(updated->data(), qint64(updated->size())) != qint64(updated->size()) ||
+        !file.commit()) {
+        throw WriteError(name);
     }
 }
 

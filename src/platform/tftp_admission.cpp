@@ -16,7 +16,7 @@ TftpAdmission Answer(std::string packet) {
 
 }  // namespace
 
-TftpAdmission AdmitTftpRequest(std::string_view datagram, std::size_t sizeCap) {
+TftpAdmission AdmitTftpRequest(std::string_view datagram) {
     const auto opcode = TftpOpcodeOf(datagram);
     if (!opcode || *opcode == static_cast<std::uint16_t>(TftpOpcode::Error)) {
         return {};
@@ -27,10 +27,6 @@ TftpAdmission AdmitTftpRequest(std::string_view datagram, std::size_t sizeCap) {
     }
     if (request->opcode == TftpOpcode::ReadRequest || !IsStoredMode(request->mode)) {
         return Answer(MakeTftpAccessDenied(request->fileName));
-    }
-    const auto announced = NegotiateTftpOptions(request->options).announcedSize;
-    if (announced && *announced > sizeCap) {
-        return Answer(MakeTftpError(TftpErrorCode::DiskFull, kTftpDiskFullText));
     }
     return {TftpAdmission::Kind::AskWrite, {}, std::move(*request)};
 }

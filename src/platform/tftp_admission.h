@@ -2,11 +2,9 @@
 // What the listening port does with one datagram: ignore it, answer it at once, or hand a
 // write request to the console's decision.
 
-#include <cstddef>
 #include <string>
 #include <string_view>
 
-#include "platform/tftp_options.h"
 #include "platform/tftp_packet.h"
 
 namespace pallidor {
@@ -19,8 +17,9 @@ struct TftpAdmission {
 };
 
 // Read requests, and writes in a mode other than octet or netascii, are refused with
-// "Access to %s denied"; a write that announces more than sizeCap bytes gets "disk full".
-// ERROR packets are never answered, so two endpoints cannot keep each other busy.
-TftpAdmission AdmitTftpRequest(std::string_view datagram, std::size_t sizeCap = kTftpSizeCap);
+// "Access to %s denied". A write's announced size is no business of this port: only a granted
+// transfer is refused for its size. ERROR packets are never answered, so two endpoints cannot
+// keep each other busy.
+TftpAdmission AdmitTftpRequest(std::string_view datagram);
 
 }  // namespace pallidor

@@ -32,25 +32,34 @@ TftpReceiver::~TftpReceiver() {
     thread_->wait();
 }
 
+void TftpReceiver::complete(std::string bytes, bool success) {
+    completed_(std::move(bytes), success);
+    // Only after the completion is on its way, so that the decision on a next request from
+    // this peer comes after it.
+    ended_ = true;
+}
+
 void TftpReceiver::run() {
     QUdpSocket socket;
     if (!socket.bind(bindAddress_, 0)) {
-        completed_({}, false);
+        complete({}, false);
         finished_();
         return;
     }
     TftpTransfer transfer(peer_, options_);
     TftpAddressCache addresses;
     QDeadlineTimer deadline;
+    // The completion goes out before the last answer: a peer that hears it may send its next
+    // request at once, which must find this transfer ended.
     const auto apply = [&](const TftpStep& step) {
+        if (step.completed) {
+            complete(transfer.takeData(), *step.completed);
+        }
         for (const auto& datagram : step.send) {
             SendTftpDatagram(socket, datagram, addresses);
         }
         if (step.restartTimer) {
             deadline.setRemainingTime(transfer.timeoutSeconds() * qint64{1000});
-        }
-        if (step.completed) {
-            completed_(transfer.takeData(), *step.completed);
         }
     };
     apply(transfer.start());

@@ -5,6 +5,7 @@
 
 #include <QHostAddress>
 #include <QThread>
+#include <atomic>
 #include <functional>
 #include <memory>
 #include <string>
@@ -25,8 +26,11 @@ public:
     ~TftpReceiver();
 
     const TftpPeer& peer() const { return peer_; }
+    // Completed already: what the peer sends to the listening port now is a new request.
+    bool ended() const { return ended_; }
 
 private:
+    void complete(std::string bytes, bool success);
     void run();
 
     const TftpPeer peer_;
@@ -34,6 +38,7 @@ private:
     const QHostAddress bindAddress_;
     Completed completed_;
     std::function<void()> finished_;
+    std::atomic<bool> ended_ = false;
     std::unique_ptr<QThread> thread_;
 };
 

@@ -25,6 +25,9 @@ TftpTransfer::TftpTransfer(TftpPeer peer, const std::vector<TftpOption>& options
 }
 
 TftpStep TftpTransfer::start() {
+    if (negotiation_.announcedSize && *negotiation_.announcedSize > sizeCap_) {
+        return fail(MakeTftpError(TftpErrorCode::DiskFull, kTftpDiskFullText));
+    }
     lastSent_ =
         negotiation_.accepted.empty() ? MakeTftpAck(0) : MakeTftpOptionAck(negotiation_.accepted);
     return resend(true);

@@ -42,7 +42,8 @@ public:
     TftpTransfer(TftpPeer peer, const std::vector<TftpOption>& options,
                  std::size_t sizeCap = kTftpSizeCap);
 
-    // The first answer to the request: ACK of block 0, or the option acknowledgement.
+    // The first answer to the request: ACK of block 0, or the option acknowledgement; for an
+    // announced size over the cap, "disk full" and the end of the transfer.
     TftpStep start();
     TftpStep onDatagram(const TftpPeer& from, std::string_view packet);
     // The time-out of timeoutSeconds() ran out since the last step that restarted it.

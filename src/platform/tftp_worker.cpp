@@ -31,7 +31,8 @@ void TftpWorker::readRequests() {
             SendTftpDatagram(listener_, {from, std::move(admission.answer)}, addresses_);
         } else if (admission.kind == TftpAdmission::Kind::AskWrite && !isKnownPeer(from)) {
             // A peer already waiting or transferring repeats its request because our answer
-            // is late or lost; the transfer's own retransmission answers it.
+            // is late or lost; the transfer's own retransmission answers it. A transfer that
+            // lingers after its end does not hold the peer: its next request is a new one.
             const quint64 id = nextId_++;
             const std::string fileName = admission.request.fileName;
             parked_.emplace(id, Parked{from, std::move(admission.request)});
@@ -69,7 +70,7 @@ bool TftpWorker::isKnownPeer(const TftpPeer& peer) const {
         }
     }
     for (const auto& [id, receiver] : running_) {
-        if (receiver->peer() == peer) {
+        if (!receiver->ended() && receiver->peer() == peer) {
             return true;
         }
     }

@@ -28,7 +28,7 @@ class Admission : public testing::TestWithParam<AdmissionCase> {};
 
 TEST_P(Admission, DecidesWhatTheListeningPortDoes) {
     const auto& c = GetParam();
-    const TftpAdmission admission = AdmitTftpRequest(c.datagram, 1000);
+    const TftpAdmission admission = AdmitTftpRequest(c.datagram);
     EXPECT_EQ(admission.kind, c.kind);
     EXPECT_EQ(admission.answer, c.answer);
 }
@@ -47,9 +47,11 @@ INSTANTIATE_TEST_SUITE_P(
         AdmissionCase{"read", Request(1, {"screenshot.jpg", "octet"}), Kind::Answer, kDenied},
         AdmissionCase{"read names the file", Request(1, {"/etc/passwd", "octet"}), Kind::Answer,
                       Error(2, "Access to /etc/passwd denied")},
-        AdmissionCase{"announced size over the cap", Request(2, {"a", "octet", "tsize", "1001"}),
-                      Kind::Answer, Error(3, "Disk full or allocation exceeded")},
-        AdmissionCase{"announced size at the cap", Request(2, {"a", "octet", "tsize", "1000"}),
+        AdmissionCase{"announced size over the cap is asked about first",
+                      Request(2, {"a", "octet", "tsize", std::to_string(kTftpSizeCap + 1)}),
+                      Kind::AskWrite, ""},
+        AdmissionCase{"announced size at the cap",
+                      Request(2, {"a", "octet", "tsize", std::to_string(kTftpSizeCap)}),
                       Kind::AskWrite, ""},
         AdmissionCase{"name without zero byte", Word(2) + "screenshot.jpg", Kind::Answer, kIllegal},
         AdmissionCase{"mode without zero byte", Word(2) + std::string("a\0octet", 7), Kind::Answer,

@@ -284,6 +284,19 @@ INSTANTIATE_TEST_SUITE_P(
                  "ok",
                  false}));
 
+// Only a granted transfer learns of the size: it refuses at once and completes, unsuccessful.
+TEST(TftpTransferTest, AnnouncedSizeOverTheCapEndsTheTransferAtItsStart) {
+    TftpTransfer transfer(kPeer, {{"tsize", "1001"}, {"blksize", "1024"}}, 1000);
+    const TftpStep step = transfer.start();
+    ASSERT_EQ(step.send.size(), 1u);
+    EXPECT_EQ(step.send[0].to, kPeer);
+    EXPECT_EQ(step.send[0].bytes, kDiskFull);
+    EXPECT_EQ(step.completed, false);
+    EXPECT_TRUE(transfer.closed());
+    EXPECT_TRUE(transfer.onDatagram(kPeer, Data(1, "x")).send.empty());
+    EXPECT_TRUE(transfer.takeData().empty());
+}
+
 TEST(TftpTransferTest, BlockNumbersRollOverToZero) {
     TftpTransfer transfer(kPeer, {{"blksize", "8"}});
     transfer.start();

@@ -1,0 +1,199 @@
+// The settings file keeps values exactly as text: what the console writes reads back
+// unchanged, and what an administrator writes by hand is read byte for byte.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <string>
+
+#include "platform/registry_settings.h"
+#include "protocol/errors.h"
+
+namespace pallidor {
+namespace {
+
+class SettingsFile : public testing::Test {
+protected:
+    void SetUp() override {
+        ASSERT_TRUE(dir.isValid());
+        use(dir.filePath(QStringLiteral("etc/pallidor/v2.ini")));
+    }
+    void TearDown() override { qunsetenv("PALLIDOR_SETTINGS"); }
+
+    void use(const QString& location) {
+        path = location;
+        qputenv("PALLIDOR_SETTINGS", QFile::encodeName(path));
+    }
+    void handWrite(const std::string& text) {
+        QDir().mkpath(QFileInfo(path).absolutePath());
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        file.write(text.data(), qint64(text.size()));
+    }
+    std::string onDisk() const {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
+    }
+    // The message of the error `action` throws, or empty.
+    template <typename Action>
+    static std::string errorOf(Action&& action) {
+        try {
+            action();
+        } catch (const ConsoleError& error) {
+            return error.what();
+        }
+        return {};
+    }
+
+    QTemporaryDir dir;
+    QString path;
+};
+
+TEST_F(SettingsFile, EveryValueTheConsoleWritesReadsBackUnchanged) {
+    std::string everyByte;  // the console's 8-bit text: every byte but the two line ends
+    for (int byte = 0; byte < 256; ++byte) {
+        if (byte != '\r' && byte != '\n') {
+            everyByte += static_cast<char>(byte);
+        }
+    }
+    const std::string values[] = {"",
+                                  "10.0.0.1",
+                                  "1024 ",
+                                  " lead and trail ",
+                                  "   ",
+                                  "Raum 1, Nord",
+                                  "a,b,,c,",
+                                  "\"quoted\"",
+                                  "\"",
+                                  "back\\slash\\",
+                                  "a=b=c",
+                                  "x;y # z",
+                                  "; like a comment",
+                                  "[General]",
+                                  "@String(x)",
+                                  "Raum S\xFC"
+                                  "d \x80",
+                                  everyByte};
+    RegistrySettings settings;
+    for (const std::string& value : values) {
+        SCOPED_TRACE(value);
+        settings.WriteString("selectedroom", value);
+        settings.WriteString("Proxy", "after");
+        EXPECT_EQ(settings.ReadString("selectedroom"), value);
+        EXPECT_EQ(RegistrySettings().ReadString("Proxy"), "after");
+    }
+    // A person reading the file sees the text as written, in UTF-8.
+    settings.WriteString("selectedroom",
+                         "Raum S\xFC"
+                         "d, Ost ");
+    EXPECT_EQ(onDisk(),
+              "[General]\nProxy=after\nselectedroom=Raum S\xC3\xBC"
+              "d, Ost \n");
+}
+
+TEST_F(SettingsFile, AHandWrittenFileReadsAsWritten) {
+    const struct {
+        const char* name;
+        std::string file;
+        const char* key;
+        std::string value;
+    } cases[] = {
+        {"trailing blank kept", "[General]\nscreenshotsize=1024 \n", "screenshotsize", "1024 "},
+        {"comma is no list", "[General]\nselectedroom=Raum 1, Nord\n", "selectedroom",
+         "Raum 1, Nord"},
+        {"quotes and backslashes kept", "[General]\nProxy=\"a\\,b\" \\\n", "Proxy", "\"a\\,b\" \\"},
+        {"value after the first equals sign", "[General]\nProxy=a=b\n", "Proxy", "a=b"},
+        {"blanks around the name, not the value", "[General]\n  Proxy\t= host\n", "Proxy", " host"},
+        {"CR LF line ends", "[General]\r\nProxy=host\r\nscreenshotresize=yes\r\n",
+         "screenshotresize", "yes"},
+        {"no line end at the end", "[General]\nProxy=host", "Proxy", "host"},
+        {"byte order mark", "\xEF\xBB\xBF[General]\nProxy=host\n", "Proxy", "host"},
+        {"UTF-8 text",
+         "[General]\nselectedroom=Raum S\xC3\xBC"
+         "d\n",
+         "selectedroom",
+         "Raum S\xFC"
+         "d"},
+        {"lines before any header", "Proxy=host\n[Other]\nProxy=other\n", "Proxy", "host"},
+        {"other sections are not read", "[Other]\nProxy=other\n[General]\nProxy=host\n", "Proxy",
+         "host"},
+        {"the last of repeated names", "[General]\nProxy=first\nProxy=last\n", "Proxy", "last"},
+        {"comments are not read", "[General]\n; Proxy=a\n#Proxy=b\n", "Proxy", ""},
+        {"names are case-sensitive", "[General]\nproxy=host\n", "Proxy", ""},
+        {"empty value", "[General]\nProxy=\n", "Proxy", ""},
+        {"empty file", "", "Proxy", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        handWrite(c.file);
+        EXPECT_EQ(RegistrySettings().ReadString(c.key), c.value);
+    }
+    EXPECT_EQ(RegistrySettings().ReadString("screenshotsize"), "") << "a missing value";
+    use(dir.filePath(QStringLiteral("missing.ini")));
+    EXPECT_EQ(RegistrySettings().ReadString("Proxy"), "") << "a missing file";
+}
+
+TEST_F(SettingsFile, BytesThatAreNoUtf8TextAreNoTextValue) {
+    handWrite(
+        "[General]\nProxy=host\nselectedroom=Raum S\xFC"
+        "d\n");
+    RegistrySettings settings;
+    EXPECT_EQ(settings.ReadString("Proxy"), "host");
+    EXPECT_EQ(errorOf([&] { settings.ReadString("selectedroom"); }),
+              "Ung\xFCltiger Datentyp f\xFCr 'selectedroom'");
+}
+
+TEST_F(SettingsFile, WritingKeepsEverythingElseOfTheFile) {
+    const struct {
+        const char* name;
+        std::string before;
+        std::string after;
+    } cases[] = {
+        {"replaced in place, added among the names of [General]",
+         "; written by hand\r\n[General]\r\n Proxy = old\r\n\r\n# local\r\nselectedroom=R\r\n"
+         "[Other]\r\nscreenshotsize=9\r\n",
+         "; written by hand\r\n[General]\r\n Proxy =new\r\n\r\n# local\r\n"
+         "screenshotsize=640\r\nselectedroom=R\r\n[Other]\r\nscreenshotsize=9\r\n"},
+        {"added after the last name", "[General]\nProxy=old\nscreenshotresize=no\n\n[Other]\n",
+         "[General]\nProxy=new\nscreenshotresize=no\nscreenshotsize=640\n\n[Other]\n"},
+        {"without [General]", "[Other]\nx=1",
+         "[General]\nProxy=new\nscreenshotsize=640\n[Other]\nx=1"},
+        {"last line without line end", "[General]\nProxy=old",
+         "[General]\nProxy=new\nscreenshotsize=640\n"},
+        {"missing file and folder", "", "[General]\nProxy=new\nscreenshotsize=640\n"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path);
+        if (!c.before.empty()) {
+            handWrite(c.before);
+        } else {
+            ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("etc"))).removeRecursively());
+        }
+        RegistrySettings settings;
+        settings.WriteString("Proxy", "new");
+        settings.WriteString("screenshotsize", "640");
+        EXPECT_EQ(onDisk(), c.after);
+    }
+}
+
+TEST_F(SettingsFile, AValueThatCannotStandOnOneLineIsNotWritten) {
+    handWrite("[General]\nselectedroom=kept\n");
+    RegistrySettings settings;
+    for (const std::string value : {"Raum\r\n1", "Raum\n1", "Raum 1\r"}) {
+        EXPECT_EQ(errorOf([&] { settings.WriteString("selectedroom", value); }),
+                  "Fehler beim Setzen der Daten f\xFCr 'selectedroom'");
+    }
+    EXPECT_EQ(onDisk(), "[General]\nselectedroom=kept\n");
+
+    // A file that stands where the folder should be: nothing can be created there.
+    use(dir.filePath(QStringLiteral("etc/pallidor/v2.ini/v2.ini")));
+    EXPECT_EQ(errorOf([] { RegistrySettings().WriteString("Proxy", "x"); }),
+              "Fehler beim Setzen der Daten f\xFCr 'Proxy'");
+}
+
+}  // namespace
+}  // namespace pallidor
