@@ -3,6 +3,7 @@
 
 #include <QApplication>
 
+#include "app/application_setup.h"
 #include "app/uniMain.h"
 #include "platform/application.h"
 #include "platform/registry_settings.h"
@@ -10,6 +11,7 @@
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
+    pallidor::SetUpApplication();
     // Only closing the main window ends the program; a run without it lives on its own.
     QApplication::setQuitOnLastWindowClosed(false);
     pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));

@@ -52,7 +52,6 @@ TfrmMain::TfrmMain(SettingsStore& settings, QWidget* parent)
       model_(new ClientListModel(roster_, this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pallidor Lehrerinterface"));
-    setWindowIcon(ProgramIcon());
     resize(816, 523);
     buildMenus();
     buildToolBar();
@@ -200,12 +199,18 @@ void TfrmMain::buildClientList() {
 }
 
 void TfrmMain::buildStatusBar() {
+    // The last panel takes the rest of the bar, at least its own width.
     const std::array<int, 4> widths = {150, 150, 250, 50};
     for (std::size_t panel = 0; panel < status.size(); ++panel) {
         status[panel] = new QLabel(this);
         status[panel]->setObjectName(QStringLiteral("status%1").arg(panel));
-        status[panel]->setFixedWidth(widths[panel]);
-        statusBar()->addWidget(status[panel]);
+        const bool last = panel + 1 == status.size();
+        if (last) {
+            status[panel]->setMinimumWidth(widths[panel]);
+        } else {
+            status[panel]->setFixedWidth(widths[panel]);
+        }
+        statusBar()->addWidget(status[panel], last ? 1 : 0);
     }
     statusBar()->setObjectName(QStringLiteral("status"));
     statusBar()->setSizeGripEnabled(true);
