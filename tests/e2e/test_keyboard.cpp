@@ -204,9 +204,12 @@ TEST_F(Keyboard, TheAnswerMemoTakesTab) {
     ASSERT_TRUE(TakesTheKeyboard(answer));
     ASSERT_EQ(QApplication::focusWidget(), answer->memMessage);
     const QString text = answer->memMessage->toPlainText();
-    Type(answer,
-         {{Qt::Key_Tab}, {Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Backtab}, {Qt::Key_Tab}});
-    EXPECT_EQ(QApplication::focusWidget(), answer->memMessage);
+    for (const Key& key :
+         std::vector<Key>{{Qt::Key_Tab}, {Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Backtab}}) {
+        Type(answer, {key});
+        EXPECT_EQ(QApplication::focusWidget(), answer->memMessage)
+            << QKeySequence(key.key | key.modifiers).toString().toStdString();
+    }
     EXPECT_EQ(answer->memMessage->toPlainText(), text);
     delete answer;
 }
