@@ -177,8 +177,8 @@ void TfrmKonfig::buildUserTab() {
     left->addWidget(listBox);
     left->addWidget(cmdNewUser);
     auto* layout = new QHBoxLayout(tbsUser);
-    layout->addLayout(left, 2);
-    layout->addWidget(settingsBox, 3);
+    layout->addLayout(left, 1);
+    layout->addWidget(settingsBox, 2);
 }
 
 void TfrmKonfig::buildPrivTab() {

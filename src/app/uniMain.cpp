@@ -52,11 +52,13 @@ TfrmMain::TfrmMain(SettingsStore& settings, QWidget* parent)
       model_(new ClientListModel(roster_, this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pallidor Lehrerinterface"));
-    resize(816, 523);
     buildMenus();
     buildToolBar();
     buildClientList();
     buildStatusBar();
+    // Wider than drawn where the tool bar's captions need it, so that no button is left out.
+    resize(QSize(816, 523).expandedTo(
+        {findChild<QToolBar*>(QStringLiteral("ToolBar1"))->sizeHint().width(), 0}));
 
     wsck->onConnect = [this] { Guarded([this] { wsckConnect(); }); };
     wsck->onRead = [this](std::string bytes) { wsckRead(std::move(bytes)); };
@@ -120,7 +122,8 @@ QToolButton* TfrmMain::addToolButton(const QString& caption, int picture) {
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setMinimumSize(84, 52);
+    // 84 x 52 as drawn, wider where the caption needs it.
+    button->setMinimumSize(QSize(84, 52).expandedTo(button->sizeHint()));
     button->setFocusPolicy(Qt::NoFocus);
     findChild<QToolBar*>(QStringLiteral("ToolBar1"))->addWidget(button);
     return button;
