@@ -38,7 +38,7 @@ TfrmAbout::TfrmAbout(std::string programFile, QWidget* parent)
 
     Version = new QLabel(QStringLiteral("Version"), panel);
     Version->setObjectName(QStringLiteral("Version"));
-    auto* purpose = new QLabel(QStringLiteral("Lehrerkonsole der Klassenraumsteuerung"), panel);
+    auto* purpose = new QLabel(QStringLiteral("Lehrerkonsole"), panel);
     purpose->setObjectName(QStringLiteral("Purpose"));
 
     auto* texts = new QVBoxLayout;

@@ -26,4 +26,7 @@ private:
     QPushButton* OKButton = nullptr;
 };
 
+// The one About window, created at start beside the main window.
+extern TfrmAbout* frmAbout;
+
 }  // namespace pallidor

@@ -135,7 +135,6 @@ void TfrmKonfig::buildUserTab() {
     auto* descBox = Named(new QGroupBox(QStringLiteral("Beschreibung"), settingsBox), "GroupBox3");
     lblDesc = WrappedLabel({}, "lblDesc", descBox);
     lblDesc->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    lblDesc->setMinimumHeight(48);
     (new QVBoxLayout(descBox))->addWidget(lblDesc);
     edtPassword1 = Named(new QLineEdit(settingsBox), "edtPassword1");
     edtPassword2 = Named(new QLineEdit(settingsBox), "edtPassword2");
@@ -178,8 +177,8 @@ void TfrmKonfig::buildUserTab() {
     left->addWidget(listBox);
     left->addWidget(cmdNewUser);
     auto* layout = new QHBoxLayout(tbsUser);
-    layout->addLayout(left, 2);
-    layout->addWidget(settingsBox, 3);
+    layout->addLayout(left, 1);
+    layout->addWidget(settingsBox, 2);
 }
 
 void TfrmKonfig::buildPrivTab() {
@@ -371,8 +370,11 @@ void TfrmKonfig::FormCreate() {
 }
 
 void TfrmKonfig::HideProxyTabs() {
+    // A hidden tab alone is still reached by Ctrl+Tab and the tab bar's arrow keys; a
+    // disabled one is skipped by every way of changing pages.
     for (const int tab : {kUserTab, kPrivTab, kRoomTab}) {
         PageControl1->setTabVisible(tab, false);
+        PageControl1->setTabEnabled(tab, false);
     }
     PageControl1->setCurrentWidget(tbsLocal);
 }

@@ -5,6 +5,7 @@
 #include <QByteArray>
 #include <vector>
 
+#include "app/application_setup.h"
 #include "app/uniMain.h"
 #include "platform/application.h"
 #include "platform/registry_settings.h"
@@ -16,6 +17,7 @@ int main(int argc, char* argv[]) {
     const std::vector<QByteArray> given(argv + 1, argv + argc);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    pallidor::SetUpApplication();
     // Only closing the main window ends the program; a run without it lives on its own.
     QApplication::setQuitOnLastWindowClosed(false);
     pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));

@@ -57,12 +57,13 @@ TfrmMain::TfrmMain(SettingsStore& settings, QWidget* parent)
       model_(new ClientListModel(roster_, this)) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pallidor Lehrerinterface"));
-    setWindowIcon(ProgramIcon());
-    resize(816, 523);
     buildMenus();
     buildToolBar();
     buildClientList();
     buildStatusBar();
+    // Wider than drawn where the tool bar's captions need it, so that no button is left out.
+    resize(QSize(816, 523).expandedTo(
+        {findChild<QToolBar*>(QStringLiteral("ToolBar1"))->sizeHint().width(), 0}));
 
     wsck->onConnect = [this] { Guarded([this] { wsckConnect(); }); };
     wsck->onRead = [this](std::string bytes) { wsckRead(std::move(bytes)); };
@@ -128,7 +129,8 @@ QToolButton* TfrmMain::addToolButton(const QString& caption, int picture) {
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
-    button->setMinimumSize(84, 52);
+    // 84 x 52 as drawn, wider where the caption needs it.
+    button->setMinimumSize(QSize(84, 52).expandedTo(button->sizeHint()));
     button->setFocusPolicy(Qt::NoFocus);
     findChild<QToolBar*>(QStringLiteral("ToolBar1"))->addWidget(button);
     return button;
@@ -207,12 +209,18 @@ void TfrmMain::buildClientList() {
 }
 
 void TfrmMain::buildStatusBar() {
+    // The last panel takes the rest of the bar, at least its own width.
     const std::array<int, 4> widths = {150, 150, 250, 50};
     for (std::size_t panel = 0; panel < status.size(); ++panel) {
         status[panel] = new QLabel(this);
         status[panel]->setObjectName(QStringLiteral("status%1").arg(panel));
-        status[panel]->setFixedWidth(widths[panel]);
-        statusBar()->addWidget(status[panel]);
+        const bool last = panel + 1 == status.size();
+        if (last) {
+            status[panel]->setMinimumWidth(widths[panel]);
+        } else {
+            status[panel]->setFixedWidth(widths[panel]);
+        }
+        statusBar()->addWidget(status[panel], last ? 1 : 0);
     }
     statusBar()->setObjectName(QStringLiteral("status"));
     statusBar()->setSizeGripEnabled(true);

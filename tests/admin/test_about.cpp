@@ -23,8 +23,7 @@ TEST(TfrmAbout, ShowsProductVersionAndOk) {
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Info"));
     EXPECT_EQ(LabelText(about, "ProductName"), QStringLiteral("Pallidor Lehrerinterface"));
     EXPECT_EQ(LabelText(about, "Version"), QStringLiteral("Version 2.4.0.0"));
-    EXPECT_EQ(LabelText(about, "Purpose"),
-              QStringLiteral("Lehrerkonsole der Klassenraumsteuerung"));
+    EXPECT_EQ(LabelText(about, "Purpose"), QStringLiteral("Lehrerkonsole"));
     const auto* ok = about.findChild<QPushButton*>(QStringLiteral("OKButton"));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("OK"));

@@ -77,7 +77,7 @@ TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
 
     EXPECT_EQ(window->status[2]->text(), QStringLiteral("Nicht verbunden"));
     EXPECT_EQ(window->status[0]->width(), 150);
-    EXPECT_EQ(window->status[3]->width(), 50);
+    EXPECT_GT(window->status[3]->width(), 50);  // the last panel takes the rest of the bar
     EXPECT_TRUE(window->mnuDateiAnmelden->isEnabled());
     EXPECT_FALSE(erweitertEnabled());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));

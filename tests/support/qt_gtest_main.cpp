@@ -5,12 +5,14 @@
 
 #include <QApplication>
 
+#include "app/application_setup.h"
 #include "console_support.h"
 #include "platform/application.h"
 
 int main(int argc, char** argv) {
     testsupport::UseOffscreenPlatform();
     QApplication app(argc, argv);
+    pallidor::SetUpApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));
     testing::InitGoogleTest(&argc, argv);

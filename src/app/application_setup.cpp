@@ -1,0 +1,24 @@
+#include "app/application_setup.h"
+
+#include <QApplication>
+#include <QLibraryInfo>
+#include <QTranslator>
+
+#include "app/toolbar_pictures.h"
+#include "platform/mnemonics.h"
+
+namespace pallidor {
+
+void SetUpApplication() {
+    QApplication::setWindowIcon(ProgramIcon());
+    // The standard dialogs (open, save, the overwrite question) and buttons speak German as
+    // the console does; without the translations installed they stay English.
+    auto* translator = new QTranslator(qApp);
+    if (translator->load(QStringLiteral("qtbase_de"),
+                         QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
+        QCoreApplication::installTranslator(translator);
+    }
+    InstallImmediateMnemonics();
+}
+
+}  // namespace pallidor

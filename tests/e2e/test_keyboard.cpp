@@ -1,0 +1,217 @@
+// The console driven by a fast typist: keys sent back to back, with nothing waited for
+// between them, against the simulated proxy. A choice made by Alt+letter must be in effect
+// for the very next key; a letter that several controls share must never act; pages that are
+// hidden stay out of reach.
+
+#include <QApplication>
+#include <QTabBar>
+#include <QTest>
+
+#include "admin/uniKonfig.h"
+#include "commands/uniMessage.h"
+#include "commands/uniSendKeys.h"
+#include "commands/uniShutdown.h"
+#include "console_fixture.h"
+#include "modal_script.h"
+#include "protocol/toclient.h"
+
+using testsupport::ModalMatch;
+using testsupport::ModalScript;
+
+namespace {
+
+struct Key {
+    Qt::Key key;
+    Qt::KeyboardModifiers modifiers = Qt::NoModifier;
+};
+
+const Key kReturn{Qt::Key_Return};
+Key Alt(Qt::Key key) {
+    return {key, Qt::AltModifier};
+}
+
+// Sends `keys` one right after the other to whatever has the focus, as typing does.
+void Type(QWidget* window, const std::vector<Key>& keys) {
+    for (const Key& key : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : window, key.key, key.modifiers);
+    }
+}
+
+void Type(QWidget* window, const QString& text) {
+    QWidget* focus = QApplication::focusWidget();
+    QTest::keyClicks(focus != nullptr ? focus : window, text);
+}
+
+// Waits until `window` is the active window, where the keys go.
+bool TakesTheKeyboard(QWidget* window) {
+    window->activateWindow();
+    return testsupport::WaitFor(
+        QStringLiteral("%1 to become the active window").arg(window->objectName()),
+        [window] { return QApplication::activeWindow() == window; });
+}
+
+class Keyboard : public ConsoleTest {
+protected:
+    Keyboard() : ConsoleTest("127.0.0.91") {}
+
+    // Opens the dialog of `T` with `opener`, waits until it has the keyboard, then `step`.
+    template <class T>
+    void inDialog(const std::function<void()>& opener, const std::function<void(T&)>& step) {
+        ModalScript script;
+        script.then(ModalMatch::Of<T>(), [&step](QWidget* modal) {
+            ASSERT_TRUE(TakesTheKeyboard(modal));
+            step(*static_cast<T*>(modal));
+        });
+        opener();
+        script.waitDone();
+    }
+
+    // The "toclient" line sent to the first row after `keys` in the dialog of `T`.
+    template <class T>
+    std::string sentByTyping(QToolButton* opener, const std::vector<Key>& keys,
+                             const QString& text = {}) {
+        window->lvwClients->setCurrentIndex(window->lvwClients->model()->index(0, 0));
+        proxy.skipReceivedLines();
+        inDialog<T>([opener] { opener->click(); },
+                    [&](T& dialog) {
+                        Type(&dialog, text);
+                        Type(&dialog, keys);
+                    });
+        const auto line = proxy.waitForLine("action,toclient,");
+        return line ? line->toStdString() + "\r\n" : std::string("(nothing sent)");
+    }
+    std::string firstRowGets(const std::string& command) const {
+        return pallidor::ToClientLine({window->Roster().row(0).ip}, command);
+    }
+};
+
+TEST_F(Keyboard, AChoiceByAltLetterIsInEffectForTheNextKey) {
+    startSignedIn();  // as an administrator: the force option is enabled
+    struct Case {
+        std::vector<Key> keys;
+        const char* command;
+    };
+    const std::vector<Case> shutdowns = {
+        {{Alt(Qt::Key_A), kReturn}, "action|shutdown|shutdown_mode|0"},
+        {{Alt(Qt::Key_N), kReturn}, "action|shutdown|shutdown_mode|2"},
+        {{Alt(Qt::Key_N), Alt(Qt::Key_E), kReturn}, "action|shutdown|shutdown_mode|6"},
+        {{Alt(Qt::Key_A), Alt(Qt::Key_E), Alt(Qt::Key_E), kReturn},
+         "action|shutdown|shutdown_mode|0"},
+        {{Alt(Qt::Key_E), Alt(Qt::Key_O)}, "action|shutdown|shutdown_mode|5"},
+    };
+    for (const Case& shutdown : shutdowns) {
+        EXPECT_EQ(sentByTyping<pallidor::TfrmShutdown>(window->tlbShutdown, shutdown.keys),
+                  firstRowGets(shutdown.command))
+            << "after " << shutdown.keys.size() << " keys, expecting " << shutdown.command;
+    }
+    // "a", the button "&Enter", then Return for "&Senden": the token is in before the send.
+    EXPECT_EQ(
+        sentByTyping<pallidor::TfrmSendKeys>(
+            window->tlbSendKeys, {Alt(Qt::Key_E), Alt(Qt::Key_H), kReturn}, QStringLiteral("a")),
+        firstRowGets("action|sendkeys|keystosend|617B656E7465727D7B75707D"));
+}
+
+TEST_F(Keyboard, ASharedLetterMovesTheFocusAndNeverActs) {
+    startSignedIn();
+    inDialog<pallidor::TfrmKonfig>(
+        [this] { window->mnuErweitertKonfig->trigger(); },
+        [](pallidor::TfrmKonfig& dialog) {
+            ASSERT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsUser);
+            // "&Benutzername:" and "&Berechtigung:" on the page share B with "A&bbrechen".
+            Type(&dialog, {Alt(Qt::Key_B)});
+            Type(&dialog, QStringLiteral("Max Muster"));
+            EXPECT_TRUE(dialog.isVisible()) << "the dialog was cancelled";
+            EXPECT_EQ(dialog.edtUsername->text(), QStringLiteral("Max Muster"));
+            Type(&dialog, {Alt(Qt::Key_B)});
+            EXPECT_EQ(QApplication::focusWidget(), dialog.cmbPermission);
+            Type(&dialog, {Alt(Qt::Key_B)});
+            EXPECT_EQ(QApplication::focusWidget(), dialog.Button1);
+            EXPECT_TRUE(dialog.isVisible()) << "the dialog was cancelled";
+            Type(&dialog, {Alt(Qt::Key_B)});
+            EXPECT_EQ(QApplication::focusWidget(), dialog.edtUsername) << "the cycle goes round";
+
+            // A unique letter still acts: the rooms tab is selected at once.
+            Type(&dialog, {Alt(Qt::Key_R)});
+            ASSERT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsRoom);
+            // Now "&Raum entfernen" shares R with its tab: it takes the focus, unclicked (a
+            // click would ask for a room name in a message box).
+            Type(&dialog, {Alt(Qt::Key_R)});
+            EXPECT_EQ(QApplication::focusWidget(), dialog.Button5);
+            EXPECT_EQ(QApplication::activeModalWidget(), &dialog) << "the button was clicked";
+            EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsRoom);
+            dialog.reject();
+        });
+}
+
+TEST_F(Keyboard, HiddenPagesStayOutOfReach) {
+    // The first start without a proxy address: the dialog with the local settings only.
+    settings.values["Proxy"].clear();
+    ModalScript script;
+    script.acceptMessage();
+    script.then(ModalMatch::Of<pallidor::TfrmKonfig>(), [](QWidget* modal) {
+        auto& dialog = *static_cast<pallidor::TfrmKonfig*>(modal);
+        ASSERT_TRUE(TakesTheKeyboard(modal));
+        ASSERT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal);
+        const std::vector<Key> ways = {{Qt::Key_Tab, Qt::ControlModifier},
+                                       {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
+                                       {Qt::Key_PageDown, Qt::ControlModifier},
+                                       {Qt::Key_PageUp, Qt::ControlModifier},
+                                       Alt(Qt::Key_R),
+                                       Alt(Qt::Key_N),
+                                       Alt(Qt::Key_P)};
+        for (const Key& way : ways) {
+            Type(&dialog, {way});
+            EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal)
+                << QKeySequence(way.key | way.modifiers).toString().toStdString();
+            ASSERT_TRUE(dialog.isVisible());
+        }
+        // From the tab bar itself, with the arrow keys and the mouse wheel.
+        QTabBar* bar = dialog.PageControl1->tabBar();
+        bar->setFocus();
+        for (const Qt::Key key : {Qt::Key_Left, Qt::Key_Right, Qt::Key_Home, Qt::Key_End}) {
+            QTest::keyClick(bar, key);
+            EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal)
+                << QKeySequence(key).toString().toStdString();
+        }
+        for (const int delta : {120, -120}) {
+            QWheelEvent wheel(QPointF(5, 5), bar->mapToGlobal(QPointF(5, 5)), QPoint(),
+                              QPoint(0, delta), Qt::NoButton, Qt::NoModifier, Qt::NoScrollPhase,
+                              false);
+            QApplication::sendEvent(bar, &wheel);
+            EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal) << "wheel";
+        }
+        dialog.reject();
+    });
+    script.acceptMessage();  // cancelled without an address: the connection fails
+    start();
+    script.waitDone();
+}
+
+TEST_F(Keyboard, TheAnswerMemoTakesTab) {
+    startSignedIn();
+    ASSERT_TRUE(proxy.sendStudentMessage("10.0.0.2", "Hallo"));
+    pallidor::TfrmMessage* answer = nullptr;
+    ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("the answer window"), [&answer] {
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (auto* found = qobject_cast<pallidor::TfrmMessage*>(top);
+                found && found->isVisible()) {
+                answer = found;
+            }
+        }
+        return answer != nullptr;
+    }));
+    ASSERT_TRUE(TakesTheKeyboard(answer));
+    ASSERT_EQ(QApplication::focusWidget(), answer->memMessage);
+    const QString text = answer->memMessage->toPlainText();
+    for (const Key& key :
+         std::vector<Key>{{Qt::Key_Tab}, {Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Backtab}}) {
+        Type(answer, {key});
+        EXPECT_EQ(QApplication::focusWidget(), answer->memMessage)
+            << QKeySequence(key.key | key.modifiers).toString().toStdString();
+    }
+    EXPECT_EQ(answer->memMessage->toPlainText(), text);
+    delete answer;
+}
+
+}  // namespace

@@ -1,0 +1,162 @@
+// Every window of the console at the default font, shown and laid out: no text is cut, the
+// program's icon is everywhere, and Qt's own texts are German.
+
+#include <QApplication>
+#include <QDialogButtonBox>
+#include <QLabel>
+#include <QStatusBar>
+#include <QTabWidget>
+#include <QTest>
+
+#include "admin/uniAbout.h"
+#include "admin/uniKonfig.h"
+#include "commands/uniClientDetails.h"
+#include "commands/uniMessage.h"
+#include "commands/uniRun.h"
+#include "commands/uniScreenCapture.h"
+#include "commands/uniSendKeys.h"
+#include "commands/uniSendMessage.h"
+#include "commands/uniShutdown.h"
+#include "connection/uniLogin.h"
+#include "console_fixture.h"
+
+namespace {
+
+// What is cut, one text a line.
+using Cut = std::vector<std::string>;
+
+std::string Describe(const QWidget& widget, const QString& text, const QSize& needed) {
+    return QStringLiteral("%1 %2 \"%3\": %4 x %5, needs %6 x %7")
+        .arg(QString::fromLatin1(widget.metaObject()->className()), widget.objectName(), text)
+        .arg(widget.width())
+        .arg(widget.height())
+        .arg(needed.width())
+        .arg(needed.height())
+        .toStdString();
+}
+
+// The labels and buttons of `window` that are smaller than their text needs.
+Cut CutTexts(const QWidget& window) {
+    Cut cut;
+    for (const QWidget* widget : window.findChildren<QWidget*>()) {
+        if (!widget->isVisible()) {
+            continue;
+        }
+        QString text;
+        QSize needed;
+        if (const auto* label = qobject_cast<const QLabel*>(widget)) {
+            text = label->text();
+            needed = label->wordWrap() ? QSize(0, label->heightForWidth(label->width()))
+                                       : label->sizeHint();
+        } else if (const auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+            text = button->text();
+            needed = button->minimumSizeHint();
+        }
+        if (!text.isEmpty() &&
+            (widget->width() < needed.width() || widget->height() < needed.height())) {
+            cut.push_back(Describe(*widget, text, needed));
+        }
+    }
+    return cut;
+}
+
+// Shows `window`, lets its layouts settle, and names what is cut in it.
+Cut CutTextsShown(QWidget& window) {
+    window.show();
+    EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.objectName().toStdString();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+    return CutTexts(window);
+}
+
+// The same for every page of `pages`, one after another.
+Cut CutTextsOnEveryPage(QWidget& window, QTabWidget& pages) {
+    Cut cut;
+    for (int page = 0; page < pages.count(); ++page) {
+        pages.setCurrentIndex(page);
+        const Cut shown = CutTextsShown(window);
+        cut.insert(cut.end(), shown.begin(), shown.end());
+    }
+    return cut;
+}
+
+class WindowTexts : public ConsoleTest {
+protected:
+    WindowTexts() : ConsoleTest("127.0.0.92") {}
+};
+
+TEST_F(WindowTexts, EveryTextIsShownWhole) {
+    startSignedIn();
+    window->tlbLockAll->click();
+    ASSERT_EQ(window->status[3]->text(), QStringLiteral("Alle sperren aktiv!"));
+    EXPECT_EQ(CutTextsShown(*window), Cut()) << "main window";
+    // A tool button that the bar has no room for is not shown at all.
+    for (const QToolButton* button :
+         {window->tlbLock, window->tlbUnlock, window->tlbLockAll, window->tlbUnlockAll,
+          window->tlbRun, window->tlbMessage, window->tlbShutdown, window->tlbScreenshot,
+          window->tlbSendKeys}) {
+        EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
+    }
+    // The last panel reaches the end of the bar, up to the size grip.
+    const QRect last = window->status[3]->geometry();
+    EXPECT_GE(last.right() + 2 * window->statusBar()->style()->pixelMetric(QStyle::PM_SizeGripSize),
+              window->statusBar()->width());
+
+    EXPECT_EQ(CutTextsShown(*pallidor::frmAbout), Cut()) << "about";
+    pallidor::frmAbout->hide();
+    EXPECT_EQ(CutTextsShown(*pallidor::frmScreenCapture), Cut()) << "screenshot";
+    pallidor::frmScreenCapture->hide();
+
+    pallidor::TfrmRun run(window.get());
+    EXPECT_EQ(CutTextsShown(run), Cut()) << "run";
+    pallidor::TfrmSendMessage message(window.get());
+    EXPECT_EQ(CutTextsShown(message), Cut()) << "message";
+    pallidor::TfrmSendKeys keys(window.get());
+    EXPECT_EQ(CutTextsShown(keys), Cut()) << "keys";
+    pallidor::TfrmShutdown shutdown(2, window.get());
+    EXPECT_EQ(CutTextsShown(shutdown), Cut()) << "shutdown";
+    pallidor::TfrmLogin login(window.get());
+    EXPECT_EQ(CutTextsShown(login), Cut()) << "login";
+    pallidor::TfrmMessage answer(*window, window.get());
+    answer.SetAnswer("10.0.0.2", "PC02", "Hallo");
+    EXPECT_EQ(CutTextsShown(answer), Cut()) << "answer";
+
+    pallidor::TfrmClientDetails details([](const std::string&) {}, window.get());
+    EXPECT_EQ(CutTextsOnEveryPage(details, *details.PageControl1), Cut()) << "details";
+
+    std::string proxyHost;
+    pallidor::TfrmKonfig konfig(*window, settings, proxyHost, window.get());
+    konfig.FormCreate();
+    EXPECT_EQ(CutTextsOnEveryPage(konfig, *konfig.PageControl1), Cut()) << "konfig";
+    konfig.PageControl1->setCurrentWidget(konfig.tbsUser);
+    for (int permission = 0; permission < konfig.cmbPermission->count(); ++permission) {
+        konfig.cmbPermission->setCurrentIndex(permission);
+        konfig.Rules().users.cmbPermissionChange();
+        EXPECT_EQ(CutTextsShown(konfig), Cut())
+            << konfig.cmbPermission->currentText().toStdString();
+    }
+}
+
+TEST_F(WindowTexts, EveryWindowShowsTheProgramIcon) {
+    start();
+    ASSERT_FALSE(QApplication::windowIcon().isNull());
+    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_FALSE(pallidor::TfrmRun().windowIcon().isNull());
+    ASSERT_NE(pallidor::frmAbout, nullptr);
+    const auto* icon = pallidor::frmAbout->findChild<QLabel*>(QStringLiteral("ProgramIcon"));
+    ASSERT_NE(icon, nullptr);
+    EXPECT_FALSE(icon->pixmap().isNull());
+}
+
+TEST_F(WindowTexts, QtsOwnTextsAreGerman) {
+    QDialogButtonBox buttons(QDialogButtonBox::Open | QDialogButtonBox::Cancel);
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
+              QStringLiteral("Abbrechen"));
+    EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')),
+              QStringLiteral("\u00D6ffnen"));
+    // The save dialog's question before it overwrites a file.
+    const char* const overwrite = "%1 already exists.\nDo you want to replace it?";
+    EXPECT_NE(QCoreApplication::translate("QFileDialog", overwrite),
+              QString::fromLatin1(overwrite));
+}
+
+}  // namespace
