@@ -58,9 +58,10 @@ std::vector<QWidget*> OpenModals() {
 QString OpenModalWidgets() {
     QStringList names;
     for (QWidget* widget : OpenModals()) {
-        names << QStringLiteral("%1 \"%2\"")
+        names << QStringLiteral("%1 \"%2\"%3")
                      .arg(QString::fromLatin1(widget->metaObject()->className()),
-                          widget->windowTitle());
+                          widget->windowTitle(),
+                          widget->isActiveWindow() ? QStringLiteral(" (active)") : QString());
     }
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
 }
@@ -127,35 +128,56 @@ ModalScript& ModalScript::answerInput(const QString& text, QString caption) {
 
 bool ModalScript::waitDone() {
     const bool ran = WaitFor(
-        QStringLiteral("the modal script's step on ") +
-            (steps_.empty() ? QStringLiteral("nothing") : steps_.front().expected.describe()),
-        [this] { return steps_.empty(); }, timeoutMs_);
+        QStringLiteral("the modal script's step on ") + (steps_.empty()
+                                                             ? QStringLiteral("the last widget")
+                                                             : steps_.front().expected.describe()),
+        [this] { return done(); }, timeoutMs_);
     if (!ran) {
         steps_.clear();
+        RejectOpenModals();
     }
     return ran;
 }
 
+bool ModalScript::handled(const QWidget* modal) {
+    // A widget hidden since its step may be shown again: that is a new showing.
+    handled_.erase(
+        std::remove_if(handled_.begin(), handled_.end(),
+                       [](const QPointer<QWidget>& h) { return h.isNull() || !h->isVisible(); }),
+        handled_.end());
+    return std::any_of(handled_.begin(), handled_.end(),
+                       [modal](const QPointer<QWidget>& h) { return h == modal; });
+}
+
 void ModalScript::poll() {
+    QWidget* modal = QApplication::activeModalWidget();
+    const bool ready = modal != nullptr && modal->isVisible() && modal->isActiveWindow();
     if (steps_.empty()) {
         return;
     }
-    if (clock_.elapsed() > timeoutMs_) {
-        expire();
-        return;
-    }
-    for (QWidget* modal : OpenModals()) {
-        const bool seen = std::any_of(handled_.begin(), handled_.end(),
-                                      [modal](const QPointer<QWidget>& h) { return h == modal; });
-        if (seen || !steps_.front().expected.matches(modal)) {
-            continue;
+    if (!ready || handled(modal) || !steps_.front().expected.matches(modal)) {
+        if (clock_.elapsed() > timeoutMs_) {
+            expire();
         }
-        handled_.emplace_back(modal);
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        step.action(modal);
         return;
     }
+    handled_.emplace_back(modal);
+    clock_.restart();
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    ++running_;
+    // Queued: a step that opens a further modal spins its loop, where this poll must run.
+    // The timer is the context: a step still queued when the script is gone does not run.
+    QMetaObject::invokeMethod(
+        &timer_,
+        [this, target = QPointer<QWidget>(modal), action = std::move(step.action)] {
+            if (target) {
+                action(target);
+            }
+            --running_;
+            clock_.restart();
+        },
+        Qt::QueuedConnection);
 }
 
 void ModalScript::expire() {
