@@ -7,11 +7,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 #include <memory>
 
 #include "jpeg_test_pictures.h"
@@ -181,12 +183,16 @@ TEST_F(ScreenCapture, SavingReplacesAFileAndCancellingWritesNothing) {
 TEST_F(ScreenCapture, SaveDialogAddsTheDefaultExtension) {
     Show(red);
     testsupport::ModalScript script;
+    // The folder chosen, then the name typed without its extension and Return, as a person does.
     script.then(testsupport::ModalMatch::Of<QFileDialog>(QStringLiteral("dlgSave")),
                 [this](QWidget* modal) {
                     auto* dialog = static_cast<QFileDialog*>(modal);
                     dialog->setDirectory(folder.path());
-                    dialog->selectFile(QStringLiteral("bild"));
-                    static_cast<QDialog*>(dialog)->accept();  // QFileDialog's is protected
+                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(name, nullptr);
+                    name->clear();
+                    QTest::keyClicks(name, QStringLiteral("bild"));
+                    QTest::keyClick(name, Qt::Key_Return);
                 });
     form->mnuSaveImageClick();
     EXPECT_TRUE(script.done());

@@ -58,9 +58,12 @@ std::vector<QWidget*> OpenModals() {
 QString OpenModalWidgets() {
     QStringList names;
     for (QWidget* widget : OpenModals()) {
-        names << QStringLiteral("%1 \"%2\"%3")
+        names << QStringLiteral("%1 \"%2\"%3%4")
                      .arg(QString::fromLatin1(widget->metaObject()->className()),
                           widget->windowTitle(),
+                          widget->objectName().isEmpty()
+                              ? QString()
+                              : QStringLiteral(" named ") + widget->objectName(),
                           widget->isActiveWindow() ? QStringLiteral(" (active)") : QString());
     }
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
@@ -139,35 +142,47 @@ bool ModalScript::waitDone() {
     return ran;
 }
 
-bool ModalScript::handled(const QWidget* modal) {
-    // A widget hidden since its step may be shown again: that is a new showing.
-    handled_.erase(
-        std::remove_if(handled_.begin(), handled_.end(),
-                       [](const QPointer<QWidget>& h) { return h.isNull() || !h->isVisible(); }),
-        handled_.end());
-    return std::any_of(handled_.begin(), handled_.end(),
-                       [modal](const QPointer<QWidget>& h) { return h == modal; });
+bool HideWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched == widget) {
+        widget = nullptr;
+    }
+    return false;
+}
+
+void HideWatch::watch(QWidget* modal) {
+    if (widget) {
+        widget->removeEventFilter(this);
+    }
+    widget = modal;
+    modal->installEventFilter(this);
 }
 
 void ModalScript::poll() {
     QWidget* modal = QApplication::activeModalWidget();
-    const bool ready = modal != nullptr && modal->isVisible() && modal->isActiveWindow();
     if (steps_.empty()) {
         return;
     }
-    if (!ready || handled(modal) || !steps_.front().expected.matches(modal)) {
+    // The widget of the previous step counts again once it was hidden, or once another modal
+    // was acted on over it (a dialog beneath a message box).
+    if (modal == nullptr || !modal->isVisible() || modal == last_.widget ||
+        !steps_.front().expected.matches(modal)) {
         if (clock_.elapsed() > timeoutMs_) {
             expire();
         }
         return;
     }
-    handled_.emplace_back(modal);
+    // Keys go to the active window: as a person clicks on the window first.
+    if (!modal->isActiveWindow()) {
+        modal->activateWindow();
+        return;
+    }
+    last_.watch(modal);
     clock_.restart();
     Step step = std::move(steps_.front());
     steps_.pop_front();
     ++running_;
-    // Queued: a step that opens a further modal spins its loop, where this poll must run.
-    // The timer is the context: a step still queued when the script is gone does not run.
+    // Queued: a step that opens a further modal spins its loop, where this poll must run. The
+    // timer is the context: a step still queued when the script is gone does not run.
     QMetaObject::invokeMethod(
         &timer_,
         [this, target = QPointer<QWidget>(modal), action = std::move(step.action)] {

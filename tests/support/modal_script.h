@@ -7,13 +7,14 @@
 // and closes them so the test goes on.
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
 #include <functional>
-#include <vector>
 
 namespace testsupport {
 
@@ -34,6 +35,14 @@ struct ModalMatch {
     QString describe() const;
 };
 
+// Forgets its widget once that is hidden.
+class HideWatch : public QObject {
+public:
+    void watch(QWidget* modal);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QPointer<QWidget> widget;
+};
+
 class ModalScript {
 public:
     using Action = std::function<void(QWidget* modal)>;
@@ -43,9 +52,10 @@ public:
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
 
-    // Adds a step; steps run in the order added, each on a showing of a widget not acted on
-    // before. A step runs from the event loop, outside the script's poll, so it may open
-    // further modals that later steps answer.
+    // Adds a step; steps run in the order added, each on the innermost modal widget, once it
+    // matches and is not the previous step's widget still in the same showing. A step runs
+    // from the event loop, outside the script's poll, so it may open further modals that
+    // later steps answer.
     ModalScript& then(ModalMatch expected, Action action);
     // A step on the next modal of class Widget, handed to `step` as a Widget&.
     template <class Widget, class Step>
@@ -70,10 +80,9 @@ private:
     };
     void poll();
     void expire();
-    bool handled(const QWidget* modal);
 
     std::deque<Step> steps_;
-    std::vector<QPointer<QWidget>> handled_;
+    HideWatch last_;  // the widget of the previous step
     QTimer timer_;
     QElapsedTimer clock_;  // since the last step ran
     int timeoutMs_;
