@@ -21,6 +21,7 @@
 #include "memory_settings.h"
 #include "modal_script.h"
 #include "platform/text_codec.h"
+#include "platform/tftp_server.h"
 #include "protocol/toclient.h"
 #include "sim_proxy.h"
 
@@ -79,6 +80,7 @@ protected:
         settings.values["Proxy"] = ToWire(address);
         main = std::make_unique<TfrmMain>(settings);
         frmMain = main.get();
+        main->tftpscreenshot->setPort(0);  // the fixed port is for the program, not for a test
         main->FormCreate({});
         main->show();
         ASSERT_TRUE(proxy.waitUntil([this] { return main->Roster().rowCount() == 4; }));
