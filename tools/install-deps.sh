@@ -1,15 +1,21 @@
 #!/usr/bin/env bash
-# Installs from Debian what the console needs to build and what its tests talk to.
+# Installs from Debian what is missing: what building and running the console need, and with
+# --tests also what its tests build with and talk to (the sanitizer and fuzzer compiler, the
+# TFTP peers, the HTTP server, a virtual display and a window manager).
 set -euo pipefail
 
 packages=(
-    build-essential cmake ninja-build pkg-config clang libclang-rt-14-dev
-    qt6-base-dev qt6-base-dev-tools libgl1-mesa-dev
-    libjpeg62-turbo-dev libsodium-dev
-    libgtest-dev libgmock-dev libbenchmark-dev
-    curl tftp-hpa atftp tftpd-hpa python3 xvfb xauth
-    openbox fonts-dejavu-core
+    build-essential cmake ninja-build pkg-config
+    qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl1-mesa-dev
+    libjpeg62-turbo-dev libsodium-dev fonts-dejavu-core
 )
+if [ "${1:-}" = "--tests" ]; then
+    packages+=(
+        clang libclang-rt-14-dev
+        libgtest-dev libgmock-dev libbenchmark-dev
+        curl tftp-hpa atftp tftpd-hpa python3 xvfb xauth openbox
+    )
+fi
 
 missing=()
 for package in "${packages[@]}"; do

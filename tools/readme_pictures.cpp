@@ -23,13 +23,15 @@
 #include "app/uniMain.h"
 #include "commands/uniScreenCapture.h"
 #include "console_support.h"
+#include "memory_settings.h"
+#include "modal_script.h"
 #include "platform/application.h"
 #include "platform/tftp_server.h"
 #include "sim_proxy.h"
 
 namespace {
 
-using testsupport::WaitUntil;
+using testsupport::WaitFor;
 
 // The loopback address has a name, which the status bar shows as the proxy's.
 constexpr const char* kProxyAddress = "127.0.0.1";
@@ -149,13 +151,14 @@ void Require(bool holds, const char* what) {
 void Settle(int ms = 400) {
     QElapsedTimer timer;
     timer.start();
-    WaitUntil([&] { return timer.elapsed() >= ms; }, ms + 1000);
+    WaitFor(
+        QStringLiteral("the painting to settle"), [&] { return timer.elapsed() >= ms; }, ms + 1000);
 }
 
 // Grabs the window from the X framebuffer, with the frame when a window manager draws one.
 // Returns instead of throwing: it also runs inside a modal dialog's event loop.
 bool Grab(QWidget* window, const QString& path) {
-    if (!WaitUntil([&] {
+    if (!WaitFor(QStringLiteral("the window to be exposed"), [&] {
             return window->windowHandle() != nullptr && window->windowHandle()->isExposed();
         })) {
         return false;
@@ -187,20 +190,18 @@ void SelectRows(QTreeView* list, std::initializer_list<int> rows) {
 // and opened; cancelled afterwards, so nothing is stored.
 void GrabKonfig(pallidor::TfrmMain& window, const QString& path) {
     bool grabbed = false;
-    testsupport::OnNextModal([&](QWidget* modal) {
-        auto* konfig = qobject_cast<pallidor::TfrmKonfig*>(modal);
-        if (konfig == nullptr) {
-            return;
+    testsupport::ModalScript script;
+    script.then<pallidor::TfrmKonfig>([&](pallidor::TfrmKonfig& konfig) {
+        konfig.PageControl1->setCurrentWidget(konfig.tbsRoom);
+        if (WaitFor(QStringLiteral("the rooms"), [&] { return konfig.lstRooms->count() > 0; })) {
+            konfig.cmbLocalRoom->setCurrentIndex(
+                konfig.cmbLocalRoom->findText(QStringLiteral("Raum 101")));
+            konfig.lstRooms->setCurrentRow(0);
+            WaitFor(QStringLiteral("the room's computers"),
+                    [&] { return konfig.lstRoomPCs->count() > 0; });
+            grabbed = Grab(&konfig, path);
         }
-        konfig->PageControl1->setCurrentWidget(konfig->tbsRoom);
-        if (WaitUntil([&] { return konfig->lstRooms->count() > 0; })) {
-            konfig->cmbLocalRoom->setCurrentIndex(
-                konfig->cmbLocalRoom->findText(QStringLiteral("Raum 101")));
-            konfig->lstRooms->setCurrentRow(0);
-            WaitUntil([&] { return konfig->lstRoomPCs->count() > 0; });
-            grabbed = Grab(konfig, path);
-        }
-        konfig->reject();
+        konfig.reject();
     });
     window.mnuErweitertKonfig->trigger();
     Require(grabbed, "configuration dialog not grabbed");
@@ -219,14 +220,15 @@ void GrabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const
     proxy.sendClientDelete("10.1.0.107");
     proxy.sendClientUpdate({"127.0.0.1", "PC07", "greta.braun", "false"});
     int sender = -1;
-    Require(WaitUntil([&] {
-                for (int row = 0; row < window.Roster().rowCount(); ++row) {
-                    if (window.Roster().row(row).ip == "127.0.0.1") {
-                        sender = row;
-                    }
-                }
-                return sender >= 0;
-            }),
+    Require(WaitFor(QStringLiteral("the sender's row"),
+                    [&] {
+                        for (int row = 0; row < window.Roster().rowCount(); ++row) {
+                            if (window.Roster().row(row).ip == "127.0.0.1") {
+                                sender = row;
+                            }
+                        }
+                        return sender >= 0;
+                    }),
             "sender not listed");
     SelectRows(window.lvwClients, {sender});
     proxy.skipReceivedLines();
@@ -238,10 +240,13 @@ void GrabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const
         QStringLiteral("curl"),
         {QStringLiteral("-s"), QStringLiteral("-T"), source,
          QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg").arg(window.tftpscreenshot->port())});
-    Require(WaitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000) &&
+    Require(WaitFor(
+                QStringLiteral("curl to end"), [&] { return curl.state() == QProcess::NotRunning; },
+                20000) &&
                 curl.exitCode() == 0,
             "curl did not send the picture");
-    Require(WaitUntil([] { return pallidor::frmScreenCapture->isVisible(); }),
+    Require(WaitFor(QStringLiteral("the screenshot window"),
+                    [] { return pallidor::frmScreenCapture->isVisible(); }),
             "screenshot window not shown");
     Require(Grab(pallidor::frmScreenCapture, path), "screenshot window not grabbed");
 }
@@ -263,12 +268,14 @@ void TakePictures(const QString& folder) {
     window.move(40, 40);
     window.resize(900, 540);
     window.show();
-    Require(WaitUntil([&] {
-                return window.Roster().rowCount() == int(proxy.classroom().computers.size());
-            }),
-            "class not listed");
+    Require(
+        WaitFor(
+            QStringLiteral("the class in the list"),
+            [&] { return window.Roster().rowCount() == int(proxy.classroom().computers.size()); }),
+        "class not listed");
     // The proxy's name follows its reverse lookup.
-    WaitUntil([&] { return window.status[2]->text() != QStringLiteral("Verbunden mit "); });
+    WaitFor(QStringLiteral("the proxy's name"),
+            [&] { return window.status[2]->text() != QStringLiteral("Verbunden mit "); });
 
     SelectRows(window.lvwClients, {6, 7, 11});
     Require(Grab(&window, folder + QStringLiteral("/main-window.png")), "main window not grabbed");

@@ -28,7 +28,7 @@ build() {
 
 plain_tests() {
     echo "== tests"
-    build build
+    build build -DPALLIDOR_TESTS=ON
     ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 }
 
@@ -73,7 +73,7 @@ fuzz_runs() (
     return "$failed"
 )
 
-bash tools/install-deps.sh
+bash tools/install-deps.sh --tests
 plain_tests
 sanitizer_tests
 fuzz_runs

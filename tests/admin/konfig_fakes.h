@@ -1,17 +1,17 @@
 #pragma once
-// Plain stand-ins for what the configuration dialog's logic talks to: the fields, the line
-// sink, the boxes and the settings store.
+// Plain stand-ins for what the configuration dialog's logic talks to: the fields and the
+// boxes; the line sink and the settings store are the shared ones.
 
 #include <deque>
+#include <functional>
 #include <map>
 #include <optional>
-#include <set>
-#include <stdexcept>
 #include <string>
 #include <vector>
 
 #include "admin/konfig_rules.h"
-#include "protocol/errors.h"
+#include "memory_settings.h"
+#include "sent_lines.h"
 
 namespace konfigtest {
 
@@ -116,11 +116,6 @@ struct FakeView : pallidor::KonfigView {
     void selectLocalRoom(int item) override { localRoomItem = item; }
 };
 
-struct FakeSink : pallidor::LineSink {
-    std::vector<std::string> lines;
-    void SendToProxy(const std::string& line) override { lines.push_back(line); }
-};
-
 // Input boxes answer from a script (nothing: "Abbrechen"); `during` runs while a box is open.
 struct FakeDialogs : pallidor::DialogPorts {
     std::vector<std::string> messages;
@@ -143,36 +138,12 @@ struct FakeDialogs : pallidor::DialogPorts {
     }
 };
 
-// Values in memory; names in `notText` read with the type error, names in `refused` fail
-// to be written. Every write is logged in order.
-struct FakeSettings : pallidor::SettingsStore {
-    std::map<std::string, std::string> values;
-    std::set<std::string> notText;
-    std::set<std::string> refused;
-    std::vector<std::string> written;
-
-    std::string ReadString(const std::string& name) override {
-        if (notText.count(name) != 0) {
-            throw pallidor::ConsoleError("Ung\xFCltiger Datentyp f\xFCr '" + name + "'");
-        }
-        const auto found = values.find(name);
-        return found == values.end() ? std::string() : found->second;
-    }
-    void WriteString(const std::string& name, const std::string& value) override {
-        if (refused.count(name) != 0) {
-            throw pallidor::ConsoleError("Fehler beim Setzen der Daten f\xFCr '" + name + "'");
-        }
-        values[name] = value;
-        written.push_back(name);
-    }
-};
-
 // The whole dialog's logic over the fakes.
 struct Konfig {
     FakeView view;
-    FakeSink sink;
+    testsupport::SentLines sink;
     FakeDialogs dialogs;
-    FakeSettings settings;
+    testsupport::MemorySettings settings;
     pallidor::KonfigRules rules{view, sink, dialogs, settings};
 };
 

@@ -3,11 +3,10 @@
 #include <QApplication>
 #include <QFile>
 #include <QLabel>
-#include <QMessageBox>
 #include <QPushButton>
-#include <QTimer>
 
 #include "admin/uniAbout.h"
+#include "modal_script.h"
 
 namespace pallidor {
 namespace {
@@ -30,9 +29,13 @@ TEST(TfrmAbout, ShowsProductVersionAndOk) {
     EXPECT_TRUE(ok->isDefault());
 
     // Two modal runs, each ended by OK; the label stays as computed at creation.
+    testsupport::ModalScript script;
     for (int run = 0; run < 2; ++run) {
-        QTimer::singleShot(0, ok, &QPushButton::click);
+        script.then<TfrmAbout>([](TfrmAbout& shown) {
+            shown.findChild<QPushButton*>(QStringLiteral("OKButton"))->click();
+        });
         EXPECT_EQ(about.exec(), QDialog::Accepted);
+        EXPECT_TRUE(script.done());
         EXPECT_FALSE(about.isVisible());
         EXPECT_EQ(LabelText(about, "Version"), QStringLiteral("Version 2.4.0.0"));
     }
@@ -40,13 +43,10 @@ TEST(TfrmAbout, ShowsProductVersionAndOk) {
 
 TEST(TfrmAbout, AFileWithoutVersionShowsTheErrorAndKeepsTheDesignText) {
     QString shown;
-    QTimer::singleShot(0, [&shown] {
-        if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget())) {
-            shown = box->text();
-            box->accept();
-        }
-    });
+    testsupport::ModalScript script;
+    script.acceptMessage(&shown);
     TfrmAbout about("/nonexistent/PDServer");
+    EXPECT_TRUE(script.done());
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Can't get file version information for ")))
         << shown.toStdString();
     EXPECT_EQ(LabelText(about, "Version"), QStringLiteral("Version"));

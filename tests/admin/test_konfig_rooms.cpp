@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "konfig_fakes.h"
+#include "protocol/errors.h"
 #include "protocol/hex_text.h"
 
 namespace konfigtest {

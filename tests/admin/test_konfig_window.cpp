@@ -13,70 +13,26 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
-#include <deque>
 #include <memory>
 
 #include "admin/uniKonfig.h"
 #include "app/uniMain.h"
-#include "console_support.h"
+#include "modal_script.h"
 #include "platform/input_box.h"
 #include "platform/registry_settings.h"
 #include "platform/tftp_server.h"
 #include "protocol/query_line.h"
+#include "sent_lines.h"
 #include "sim_proxy.h"
 
 namespace {
 
 using pallidor::TfrmKonfig;
-using testsupport::WaitUntil;
+using testsupport::ModalMatch;
+using testsupport::ModalScript;
+using testsupport::WaitFor;
 
 const char* const kAddress = "127.0.0.80";
-
-// Answers the modal widgets that open, one step per new widget, in order. A step acts
-// without blocking: clicks that open further boxes are queued.
-class ModalScript {
-public:
-    using Step = std::function<void(QWidget* modal)>;
-    explicit ModalScript(std::deque<Step> steps) : steps_(std::move(steps)) {
-        QObject::connect(&poll_, &QTimer::timeout, &poll_, [this] { next(); });
-        poll_.start(5);
-    }
-    bool done() const { return steps_.empty(); }
-
-private:
-    void next() {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (steps_.empty() || modal == nullptr || !modal->isVisible() || modal == last_.data()) {
-            return;
-        }
-        last_ = modal;
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        step(modal);
-    }
-
-    std::deque<Step> steps_;
-    QTimer poll_;
-    QPointer<QWidget> last_;
-};
-
-ModalScript::Step AcceptMessage(QString* text) {
-    return [text](QWidget* modal) {
-        auto* box = qobject_cast<QMessageBox*>(modal);
-        ASSERT_NE(box, nullptr);
-        *text = box->text();
-        QTimer::singleShot(0, box, &QMessageBox::accept);
-    };
-}
-
-ModalScript::Step AnswerInput(const QString& text) {
-    return [text](QWidget*) {
-        QInputDialog* box = pallidor::OpenInputBox();
-        ASSERT_NE(box, nullptr);
-        box->setTextValue(text);
-        QTimer::singleShot(0, box, &QInputDialog::accept);
-    };
-}
 
 void Click(QAbstractButton* button) {
     QTimer::singleShot(0, button, &QAbstractButton::click);
@@ -140,18 +96,16 @@ TEST_F(KonfigWindow, FirstStartCancelledLeavesTheConsoleUnconnected) {
     std::vector<bool> tabs;
     bool noteShown = true;
     QString tab;
-    ModalScript script({AcceptMessage(&first),
-                        [&](QWidget* modal) {
-                            auto* dialog = qobject_cast<TfrmKonfig*>(modal);
-                            ASSERT_NE(dialog, nullptr);
-                            tabs = VisibleTabs(*dialog);
-                            noteShown = !dialog->lblProxyDesc->isHidden();
-                            tab =
-                                dialog->PageControl1->tabText(dialog->PageControl1->currentIndex());
-                            EXPECT_EQ(pallidor::frmMain->frmKonfig(), dialog);
-                            Click(dialog->Button1);
-                        },
-                        AcceptMessage(&error)});
+    ModalScript script;
+    script.acceptMessage(&first)
+        .then<TfrmKonfig>([&](TfrmKonfig& dialog) {
+            tabs = VisibleTabs(dialog);
+            noteShown = !dialog.lblProxyDesc->isHidden();
+            tab = dialog.PageControl1->tabText(dialog.PageControl1->currentIndex());
+            EXPECT_EQ(pallidor::frmMain->frmKonfig(), &dialog);
+            Click(dialog.Button1);
+        })
+        .acceptMessage(&error);
     start();
     EXPECT_TRUE(script.done());
     EXPECT_EQ(first, QStringLiteral("Bitte stellen Sie den Proxy ein!"));
@@ -171,21 +125,21 @@ TEST_F(KonfigWindow, FirstStartOkStoresTheAddressAndConnectsToIt) {
     ASSERT_TRUE(proxy.listen(QHostAddress(QString::fromLatin1(kAddress))));
     QString first, refused;
     TfrmKonfig* dialog = nullptr;
-    ModalScript script({AcceptMessage(&first),
-                        [&](QWidget* modal) {
-                            dialog = qobject_cast<TfrmKonfig*>(modal);
-                            ASSERT_NE(dialog, nullptr);
-                            EXPECT_TRUE(dialog->rbnscreen800->isChecked());
-                            EXPECT_TRUE(dialog->chkscreensize->isChecked());
-                            Click(dialog->cmdOK);  // still without an address
-                        },
-                        [&](QWidget* modal) {
-                            AcceptMessage (&refused)(modal);
-                            dialog->edtProxy->setText(QString::fromLatin1(kAddress));
-                            dialog->rbnscreen640->setChecked(true);
-                            dialog->chkscreensize->setChecked(false);
-                            Click(dialog->cmdOK);
-                        }});
+    ModalScript script;
+    script.acceptMessage(&first)
+        .then<TfrmKonfig>([&](TfrmKonfig& shown) {
+            dialog = &shown;
+            EXPECT_TRUE(shown.rbnscreen800->isChecked());
+            EXPECT_TRUE(shown.chkscreensize->isChecked());
+            Click(shown.cmdOK);  // still without an address
+        })
+        .acceptMessage(&refused)
+        .then<TfrmKonfig>([&](TfrmKonfig& shown) {
+            shown.edtProxy->setText(QString::fromLatin1(kAddress));
+            shown.rbnscreen640->setChecked(true);
+            shown.chkscreensize->setChecked(false);
+            Click(shown.cmdOK);
+        });
     start();
     EXPECT_TRUE(script.done());
     EXPECT_EQ(refused,
@@ -207,63 +161,69 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
     store(QStringLiteral("selectedroom"), QStringLiteral("Raum 2"));
     start();
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-    ASSERT_TRUE(WaitUntil([&] { return window_->mnuErweitert->menuAction()->isEnabled(); }));
+    ASSERT_TRUE(WaitFor(QStringLiteral("the menu \"Erweitert\" to be enabled"),
+                        [&] { return window_->mnuErweitert->menuAction()->isEnabled(); }));
     const qsizetype before = proxy.lines().size();
 
-    std::unique_ptr<ModalScript> script;
-    QTimer::singleShot(0, [&] {
-        TfrmKonfig* dialog = window_->frmKonfig();
-        ASSERT_NE(dialog, nullptr);
-        EXPECT_EQ(VisibleTabs(*dialog), (std::vector<bool>{true, true, true, true}));
-        EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->tbsUser);
-        EXPECT_FALSE(dialog->lblProxyDesc->isHidden());
-        EXPECT_EQ(dialog->edtProxy->text(), QString::fromLatin1(kAddress));
-        ASSERT_TRUE(WaitUntil([&] {
-            return Rows(dialog->lstUsers) == QStringList{QStringLiteral("admin")} &&
-                   dialog->cmbLocalRoom->currentText() == QStringLiteral("Raum 2");
-        }));
-        EXPECT_EQ(Rows(dialog->lstRooms),
-                  (QStringList{QStringLiteral("Raum 1"), QStringLiteral("Raum 2")}));
-        EXPECT_EQ(dialog->cmbLocalRoom->itemText(0), QString());
+    // Each step names its widget: the input boxes are told apart from the dialog beneath them.
+    ModalScript script;
+    script
+        .then<TfrmKonfig>([&](TfrmKonfig& shown) {
+            TfrmKonfig* dialog = &shown;
+            EXPECT_EQ(window_->frmKonfig(), dialog);
+            EXPECT_EQ(VisibleTabs(*dialog), (std::vector<bool>{true, true, true, true}));
+            EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->tbsUser);
+            EXPECT_FALSE(dialog->lblProxyDesc->isHidden());
+            EXPECT_EQ(dialog->edtProxy->text(), QString::fromLatin1(kAddress));
+            ASSERT_TRUE(WaitFor(QStringLiteral("the account admin and the local room"), [&] {
+                return Rows(dialog->lstUsers) == QStringList{QStringLiteral("admin")} &&
+                       dialog->cmbLocalRoom->currentText() == QStringLiteral("Raum 2");
+            }));
+            EXPECT_EQ(Rows(dialog->lstRooms),
+                      (QStringList{QStringLiteral("Raum 1"), QStringLiteral("Raum 2")}));
+            EXPECT_EQ(dialog->cmbLocalRoom->itemText(0), QString());
 
-        // A room: choose it, add a computer whose name holds a blank.
-        proxy.classroom().rooms[0].computers = {"PC01", "PC02"};
-        dialog->lstRooms->setCurrentRow(0);
-        ASSERT_TRUE(WaitUntil([&] { return dialog->lstRoomPCs->count() == 2; }));
-        EXPECT_TRUE(dialog->edtSelRoom->isReadOnly());
-        script = std::make_unique<ModalScript>(std::deque<ModalScript::Step>{
-            AnswerInput(QStringLiteral("PC 09")), AnswerInput(QStringLiteral("abc"))});
-        Click(dialog->Button3);
-        ASSERT_TRUE(WaitUntil([&] {
-            const simproxy::SimRoom* room = proxy.classroom().findRoom("Raum 1");
-            return room && room->computers.size() == 3;
-        }));
-        EXPECT_EQ(proxy.classroom().findRoom("Raum 1")->computers.back(), "PC 09");
+            // A room: choose it, add a computer whose name holds a blank.
+            proxy.classroom().rooms[0].computers = {"PC01", "PC02"};
+            dialog->lstRooms->setCurrentRow(0);
+            ASSERT_TRUE(WaitFor(QStringLiteral("the two computers of Raum 1"),
+                                [&] { return dialog->lstRoomPCs->count() == 2; }));
+            EXPECT_TRUE(dialog->edtSelRoom->isReadOnly());
+            Click(dialog->Button3);
+            ASSERT_TRUE(WaitFor(QStringLiteral("the third computer of Raum 1 at the proxy"), [&] {
+                const simproxy::SimRoom* room = proxy.classroom().findRoom("Raum 1");
+                return room && room->computers.size() == 3;
+            }));
+            EXPECT_EQ(proxy.classroom().findRoom("Raum 1")->computers.back(), "PC 09");
 
-        // An account whose name and password hold separators.
-        dialog->cmdNewUser->click();
-        dialog->edtUsername->setText(QStringLiteral("frau meier, b"));
-        dialog->edtPassword1->setText(QStringLiteral("ge heim,1"));
-        dialog->edtPassword2->setText(QStringLiteral("ge heim,1"));
-        dialog->cmbPermission->setCurrentIndex(2);
-        dialog->cmdAdd->click();
-        ASSERT_TRUE(WaitUntil([&] { return dialog->lstUsers->count() == 2; }));
-        EXPECT_EQ(Rows(dialog->lstUsers),
-                  (QStringList{QStringLiteral("admin"), QStringLiteral("frau meier, b")}));
-        const simproxy::SimAccount* account = proxy.classroom().findAccount("frau meier, b");
-        ASSERT_NE(account, nullptr);
-        EXPECT_EQ(account->password, "ge heim,1");
-        EXPECT_EQ(account->permission, 2);
+            // An account whose name and password hold separators.
+            dialog->cmdNewUser->click();
+            dialog->edtUsername->setText(QStringLiteral("frau meier, b"));
+            dialog->edtPassword1->setText(QStringLiteral("ge heim,1"));
+            dialog->edtPassword2->setText(QStringLiteral("ge heim,1"));
+            dialog->cmbPermission->setCurrentIndex(2);
+            dialog->cmdAdd->click();
+            ASSERT_TRUE(WaitFor(QStringLiteral("the second account in the list"),
+                                [&] { return dialog->lstUsers->count() == 2; }));
+            EXPECT_EQ(Rows(dialog->lstUsers),
+                      (QStringList{QStringLiteral("admin"), QStringLiteral("frau meier, b")}));
+            const simproxy::SimAccount* account = proxy.classroom().findAccount("frau meier, b");
+            ASSERT_NE(account, nullptr);
+            EXPECT_EQ(account->password, "ge heim,1");
+            EXPECT_EQ(account->permission, 2);
 
-        // An invisible user, and this console's room.
-        Click(dialog->cmdUserAdd);
-        ASSERT_TRUE(WaitUntil([&] { return dialog->lstInvUser->count() == 1; }));
-        dialog->cmbLocalRoom->setCurrentIndex(1);
-        dialog->cmdOK->click();
-    });
+            // An invisible user, and this console's room.
+            Click(dialog->cmdUserAdd);
+            ASSERT_TRUE(WaitFor(QStringLiteral("the invisible user in the list"),
+                                [&] { return dialog->lstInvUser->count() == 1; }));
+            dialog->cmbLocalRoom->setCurrentIndex(1);
+            dialog->cmdOK->click();
+        })
+        .answerInput(QStringLiteral("PC 09"), QString::fromUtf8("PC hinzufügen"))
+        .answerInput(QStringLiteral("abc"), QString::fromUtf8("Benutzer hinzufügen"));
     window_->mnuErweitertKonfig->trigger();
 
-    EXPECT_TRUE(script && script->done());
+    EXPECT_TRUE(script.done());
     EXPECT_EQ(window_->frmKonfig(), nullptr);
     EXPECT_EQ(stored(QStringLiteral("selectedroom")).toString(), QStringLiteral("Raum 1"));
     EXPECT_EQ(stored(QStringLiteral("screenshotsize")).toString(), QStringLiteral("800"));
@@ -294,16 +254,11 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
     EXPECT_EQ(sent, expected);
 }
 
-struct SentLines : pallidor::LineSink {
-    std::vector<std::string> lines;
-    void SendToProxy(const std::string& line) override { lines.push_back(line); }
-};
-
 // After "&Neuen Benutzer anlegen" or "&Neuer Raum" the list keeps its selection; clicking that
 // row again chooses it again, as a click on any row does, and each click asks once.
 TEST_F(KonfigWindow, ClickOnTheRowSelectedAlreadyChoosesItAgain) {
     pallidor::RegistrySettings settings;
-    SentLines sink;
+    testsupport::SentLines sink;
     std::string host;
     TfrmKonfig dialog(sink, settings, host);
     dialog.FormCreate();
@@ -344,14 +299,15 @@ TEST_F(KonfigWindow, ClickOnTheRowSelectedAlreadyChoosesItAgain) {
 TEST_F(KonfigWindow, InputBoxLimitsItsLineAndNamesItsButtons) {
     QString ok, cancel;
     int maxLength = 0;
-    ModalScript script({[&](QWidget*) {
+    ModalScript script;
+    script.then(ModalMatch::InputBox(QStringLiteral("C")), [&](QWidget*) {
         QInputDialog* box = pallidor::OpenInputBox();
         ASSERT_NE(box, nullptr);
         ok = box->okButtonText();
         cancel = box->cancelButtonText();
         maxLength = box->findChild<QLineEdit*>()->maxLength();
         QTimer::singleShot(0, box, &QInputDialog::reject);
-    }});
+    });
     EXPECT_EQ(pallidor::InputBox(QStringLiteral("C"), QStringLiteral("P")), std::nullopt);
     EXPECT_EQ(ok, QStringLiteral("OK"));
     EXPECT_EQ(cancel, QStringLiteral("Abbrechen"));

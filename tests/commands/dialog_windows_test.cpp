@@ -3,17 +3,12 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QApplication>
-#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
 #include <QTest>
 #include <QTimer>
-#include <algorithm>
-#include <functional>
-#include <map>
 #include <memory>
 
 #include "app/uniMain.h"
@@ -23,27 +18,23 @@
 #include "commands/uniSendKeys.h"
 #include "commands/uniSendMessage.h"
 #include "commands/uniShutdown.h"
-#include "connection/settings_store.h"
+#include "memory_settings.h"
+#include "modal_script.h"
 #include "platform/text_codec.h"
+#include "platform/tftp_server.h"
 #include "protocol/toclient.h"
 #include "sim_proxy.h"
 
 namespace pallidor {
 namespace {
 
+using testsupport::ModalMatch;
+using testsupport::WaitFor;
+
 // This suite's loopback addresses; the first free one is taken, so that two builds of the
 // suite can run at once.
 constexpr int kFirstAddress = 70;
 constexpr int kLastAddress = 79;
-
-class MemorySettings : public SettingsStore {
-public:
-    std::map<std::string, std::string> values;
-    std::string ReadString(const std::string& name) override { return values[name]; }
-    void WriteString(const std::string& name, const std::string& value) override {
-        values[name] = value;
-    }
-};
 
 QWidget* KeyTarget() {
     QWidget* focus = QApplication::focusWidget();
@@ -54,62 +45,27 @@ void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
     QTest::keyClick(KeyTarget(), key, modifiers);
 }
 
-// A button's mnemonic clicks it the way a press looks: down first, then released and clicked.
-void Mnemonic(Qt::Key key) {
-    const QPointer<QWidget> window = KeyTarget()->window();
-    QTest::keyClick(KeyTarget(), key, Qt::AltModifier);
-    const bool released = QTest::qWaitFor([&window] {
-        if (window.isNull()) {
-            return true;
-        }
-        const QList<QAbstractButton*> buttons = window->findChildren<QAbstractButton*>();
-        return std::none_of(buttons.begin(), buttons.end(),
-                            [](const QAbstractButton* button) { return button->isDown(); });
-    });
-    EXPECT_TRUE(released);
-}
-
 void Type(const QString& text) {
     QTest::keyClicks(KeyTarget(), text);
 }
 
-// Runs `step` on the next modal dialog of type T once it is up; a missing dialog fails the
-// test, and whatever modal is up then is closed so that the test goes on.
-template <typename T>
-void OnModal(std::function<void(T&)> step) {
-    auto* timer = new QTimer(qApp);
-    auto clock = std::make_shared<QElapsedTimer>();
-    clock->start();
-    QObject::connect(timer, &QTimer::timeout, qApp, [timer, clock, step] {
-        auto* modal = qobject_cast<T*>(QApplication::activeModalWidget());
-        if (modal != nullptr && modal->isVisible() && modal->isActiveWindow()) {
-            timer->deleteLater();
-            timer->stop();
-            step(*modal);
-        } else if (clock->elapsed() > 5000) {
-            timer->deleteLater();
-            timer->stop();
-            ADD_FAILURE() << "no modal " << T::staticMetaObject.className();
-            if (QWidget* other = QApplication::activeModalWidget()) {
-                other->close();
-            }
-        }
-    });
-    timer->start(10);
-}
-
-// Closes the next message box, keeping its text, and gives the activation back to `owner`
-// (the offscreen platform leaves no window active after a modal closes).
-void CloseMessageBox(QString& text, QWidget& owner) {
-    OnModal<QMessageBox>([&text, &owner](QMessageBox& box) {
-        text = box.text();
-        Key(Qt::Key_Return);
-        QTimer::singleShot(0, &owner, [&owner] { owner.activateWindow(); });
-    });
-}
-
 class DialogWindows : public testing::Test {
 protected:
+    // Closes the next message box with Return, keeping its text, and gives the activation back
+    // to `owner` (the offscreen platform leaves no window active after a modal closes).
+    void closeMessageBox(QString& text, QWidget& owner) {
+        modals.then(ModalMatch::MessageBox(), [&text, &owner](QWidget* box) {
+            text = static_cast<QMessageBox*>(box)->text();
+            Key(Qt::Key_Return);
+            QTimer::singleShot(0, &owner, [&owner] { owner.activateWindow(); });
+        });
+    }
+    // Waits until the box that closeMessageBox answered has closed over `owner`.
+    static bool waitForMessageBoxClosed(const QString& text, QWidget& owner) {
+        return WaitFor(QStringLiteral("the message box to close over ") + owner.windowTitle(),
+                       [&] { return !text.isEmpty() && owner.isActiveWindow(); });
+    }
+
     // Connects a console signed in at `authstatus` and waits for its four rows.
     void Start(const std::string& authstatus) {
         proxy.state().defaultAuth.authstatus = authstatus;
@@ -124,6 +80,7 @@ protected:
         settings.values["Proxy"] = ToWire(address);
         main = std::make_unique<TfrmMain>(settings);
         frmMain = main.get();
+        main->tftpscreenshot->setPort(0);  // the fixed port is for the program, not for a test
         main->FormCreate({});
         main->show();
         ASSERT_TRUE(proxy.waitUntil([this] { return main->Roster().rowCount() == 4; }));
@@ -170,14 +127,15 @@ protected:
     }
 
     simproxy::SimProxy proxy;
-    MemorySettings settings;
+    testsupport::MemorySettings settings;
     std::unique_ptr<TfrmMain> main;
+    testsupport::ModalScript modals;
 };
 
 TEST_F(DialogWindows, RunTypedAndConfirmedWithEnter) {
     Start("2");
     Select({0, 2});
-    OnModal<TfrmRun>([](TfrmRun& dialog) {
+    modals.then<TfrmRun>([](TfrmRun& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Programm starten"));
         EXPECT_EQ(QApplication::focusWidget(), dialog.txtProgram);
         Type(QStringLiteral("notepad.exe"));
@@ -192,14 +150,14 @@ TEST_F(DialogWindows, RunRefusesAnEmptyFieldAndBrowses) {
     Start("2");
     Select({1});
     QString refusal;
-    OnModal<TfrmRun>([&refusal](TfrmRun& dialog) {
+    modals.then<TfrmRun>([this, &refusal](TfrmRun& dialog) {
         dialog.dlgOpen = [](QWidget*) { return QStringLiteral("/opt/tools/a b.exe"); };
-        CloseMessageBox(refusal, dialog);
-        Mnemonic(Qt::Key_O);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        closeMessageBox(refusal, dialog);
+        Key(Qt::Key_O, Qt::AltModifier);
+        EXPECT_TRUE(waitForMessageBoxClosed(refusal, dialog));
         EXPECT_EQ(QApplication::focusWidget(), dialog.txtProgram);
         Type(QStringLiteral("typed"));
-        Mnemonic(Qt::Key_D);
+        Key(Qt::Key_D, Qt::AltModifier);
         EXPECT_EQ(dialog.txtProgram->text(), QStringLiteral("/opt/tools/a b.exe"));
         dialog.dlgOpen = [](QWidget*) { return QString(); };  // cancelled: the field stays
         dialog.cmdDurchsuchen->click();
@@ -213,14 +171,14 @@ TEST_F(DialogWindows, RunRefusesAnEmptyFieldAndBrowses) {
 
 TEST_F(DialogWindows, RunCancelledWithEscSendsNothingButTheCloseBoxSends) {
     Start("2");
-    OnModal<TfrmRun>([](TfrmRun&) {
+    modals.then<TfrmRun>([](TfrmRun&) {
         Type(QStringLiteral("x.exe"));
         Key(Qt::Key_Escape);
     });
     main->tlbRun->click();
     ExpectNothingSentThenLock();
 
-    OnModal<TfrmRun>([](TfrmRun& dialog) {
+    modals.then<TfrmRun>([](TfrmRun& dialog) {
         Type(QStringLiteral("x"));
         dialog.close();
     });
@@ -232,25 +190,25 @@ TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
     Start("2");
     Select({3});
     QString refusal;
-    OnModal<TfrmSendMessage>([&refusal](TfrmSendMessage& dialog) {
+    modals.then<TfrmSendMessage>([this, &refusal](TfrmSendMessage& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Nachricht senden"));
-        CloseMessageBox(refusal, dialog);
-        Mnemonic(Qt::Key_S);
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        closeMessageBox(refusal, dialog);
+        Key(Qt::Key_S, Qt::AltModifier);
+        EXPECT_TRUE(waitForMessageBoxClosed(refusal, dialog));
         Type(QStringLiteral("a"));
         Key(Qt::Key_Return);
         Type(QStringLiteral("b"));
         EXPECT_TRUE(dialog.isVisible());
-        Mnemonic(Qt::Key_A);
+        Key(Qt::Key_A, Qt::AltModifier);
         EXPECT_TRUE(dialog.chkAnswer->isChecked());
-        Mnemonic(Qt::Key_S);
+        Key(Qt::Key_S, Qt::AltModifier);
     });
     main->tlbMessage->click();
     EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie eine Nachricht ein!"));
     EXPECT_EQ(NextToClient(),
               ToClientLine({Ip(3)}, "action|message|message|610D0A62|allowanswer|true"));
 
-    OnModal<TfrmSendMessage>([](TfrmSendMessage&) {
+    modals.then<TfrmSendMessage>([](TfrmSendMessage&) {
         Type(QStringLiteral("Hallo"));
         Key(Qt::Key_Escape);
     });
@@ -261,11 +219,11 @@ TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
 TEST_F(DialogWindows, KeysAppendTokensAndEnterInTheFieldSends) {
     Start("2");
     Select({0, 1});
-    OnModal<TfrmSendKeys>([](TfrmSendKeys& dialog) {
+    modals.then<TfrmSendKeys>([](TfrmSendKeys& dialog) {
         EXPECT_EQ(QApplication::focusWidget(), dialog.edtKeys);
         Type(QStringLiteral("a"));
         dialog.edtKeys->setCursorPosition(0);
-        Mnemonic(Qt::Key_E);
+        Key(Qt::Key_E, Qt::AltModifier);
         EXPECT_EQ(dialog.edtKeys->text(), QStringLiteral("a{enter}"));
         dialog.edtKeys->setFocus();
         Key(Qt::Key_Return);
@@ -274,7 +232,7 @@ TEST_F(DialogWindows, KeysAppendTokensAndEnterInTheFieldSends) {
     EXPECT_EQ(NextToClient(),
               ToClientLine({Ip(0), Ip(1)}, "action|sendkeys|keystosend|617B656E7465727D"));
 
-    OnModal<TfrmSendKeys>([](TfrmSendKeys&) {
+    modals.then<TfrmSendKeys>([](TfrmSendKeys&) {
         Type(QStringLiteral("x"));
         Key(Qt::Key_Escape);
     });
@@ -285,18 +243,18 @@ TEST_F(DialogWindows, KeysAppendTokensAndEnterInTheFieldSends) {
 TEST_F(DialogWindows, AdministratorForcesARestart) {
     Start("2");
     Select({2});
-    OnModal<TfrmShutdown>([](TfrmShutdown& dialog) {
+    modals.then<TfrmShutdown>([](TfrmShutdown& dialog) {
         EXPECT_TRUE(dialog.rbnShutdown->isChecked());
         EXPECT_TRUE(dialog.chkForce->isEnabled());
-        Mnemonic(Qt::Key_N);
-        Mnemonic(Qt::Key_E);
+        Key(Qt::Key_N, Qt::AltModifier);
+        Key(Qt::Key_E, Qt::AltModifier);
         Key(Qt::Key_Return);
     });
     main->tlbShutdown->click();
     EXPECT_EQ(NextToClient(), ToClientLine({Ip(2)}, "action|shutdown|shutdown_mode|6"));
 
-    OnModal<TfrmShutdown>([](TfrmShutdown&) {
-        Mnemonic(Qt::Key_A);
+    modals.then<TfrmShutdown>([](TfrmShutdown&) {
+        Key(Qt::Key_A, Qt::AltModifier);
         Key(Qt::Key_Escape);
     });
     main->tlbShutdown->click();
@@ -306,14 +264,14 @@ TEST_F(DialogWindows, AdministratorForcesARestart) {
 TEST_F(DialogWindows, NormalUserGetsNoAdministratorControls) {
     Start("1");
     Select({0});
-    OnModal<TfrmShutdown>([](TfrmShutdown& dialog) {
+    modals.then<TfrmShutdown>([](TfrmShutdown& dialog) {
         EXPECT_FALSE(dialog.chkForce->isEnabled());
         Key(Qt::Key_Return);
     });
     main->tlbShutdown->click();
     EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|shutdown|shutdown_mode|1"));
 
-    OnModal<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
+    modals.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
         EXPECT_FALSE(dialog.cmdKill->isEnabled());
         EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|getprocesslist"));
         dialog.PageControl1->setCurrentIndex(1);
@@ -337,7 +295,7 @@ TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
     EXPECT_TRUE(first->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     // An answer arriving while the reply is written opens its own window.
-    OnModal<TfrmSendMessage>([this](TfrmSendMessage& dialog) {
+    modals.then<TfrmSendMessage>([this](TfrmSendMessage& dialog) {
         ASSERT_TRUE(proxy.sendStudentMessage("10.9.9.9", "Noch da?"));
         EXPECT_TRUE(proxy.waitUntil([this] { return AnswerWindows().size() == 2; }));
         // The new window has come to the front; the reply is finished by mouse.
@@ -355,9 +313,9 @@ TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
     ASSERT_EQ(AnswerWindows().size(), 1U);
     const QPointer<TfrmMessage> second = AnswerWindows().front();
     EXPECT_EQ(second->windowTitle(), QStringLiteral("Pallidor Antwort von 10.9.9.9"));
-    OnModal<TfrmSendMessage>([](TfrmSendMessage&) {
+    modals.then<TfrmSendMessage>([](TfrmSendMessage&) {
         Type(QStringLiteral("egal"));
-        Mnemonic(Qt::Key_B);
+        Key(Qt::Key_B, Qt::AltModifier);
     });
     second->cmdAnswer->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -370,7 +328,7 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     const QRect row = main->lvwClients->visualRect(main->lvwClients->model()->index(1, 0));
     std::string caption;
-    OnModal<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
+    modals.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
         EXPECT_EQ(NextToClient(), ToClientLine({Ip(1)}, "action|getprocesslist"));
         EXPECT_EQ(dialog.windowTitle(),
                   QStringLiteral("Details f\u00FCr PC02 - bitte warten, Listen werden geladen"));
@@ -385,13 +343,13 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
         dialog.PageControl1->setCurrentIndex(1);
         dialog.lstProc->setFocus();
         QString error;
-        CloseMessageBox(error, dialog);
-        Mnemonic(Qt::Key_K);  // nothing selected yet
-        EXPECT_TRUE(QTest::qWaitForWindowActive(&dialog));
+        closeMessageBox(error, dialog);
+        Key(Qt::Key_K, Qt::AltModifier);  // nothing selected yet
+        EXPECT_TRUE(waitForMessageBoxClosed(error, dialog));
         EXPECT_EQ(error, QStringLiteral("Listenindex \u00FCberschreitet das Maximum (-1)."));
 
         dialog.lstProc->setCurrentRow(1);
-        Mnemonic(Qt::Key_K);
+        Key(Qt::Key_K, Qt::AltModifier);
         EXPECT_EQ(NextToClient(),
                   "action,toclient,ClientDst0," + Ip(1) +
                       ",ClientData0,\"action|killprocess|processfilename|Mein Programm, "
@@ -410,12 +368,3 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
 
 }  // namespace
 }  // namespace pallidor
-
-int main(int argc, char** argv) {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    }
-    QApplication app(argc, argv);
-    testing::InitGoogleTest(&argc, argv);
-    return RUN_ALL_TESTS();
-}

@@ -7,16 +7,18 @@
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTemporaryDir>
-#include <QTimer>
+#include <QTest>
 #include <memory>
 
-#include "console_support.h"
 #include "jpeg_test_pictures.h"
+#include "memory_settings.h"
+#include "modal_script.h"
 #include "protocol/errors.h"
 
 namespace pallidor {
@@ -25,19 +27,6 @@ namespace {
 using test::EncodeJpeg;
 using test::Filled;
 using test::Near;
-
-// Reads one value as another type, as a damaged registry value would.
-class FakeSettings : public testsupport::MemorySettings {
-public:
-    std::string notText;
-
-    std::string ReadString(const std::string& name) override {
-        if (name == notText) {
-            throw ConsoleError("Ungültiger Datentyp für '" + name + "'");
-        }
-        return MemorySettings::ReadString(name);
-    }
-};
 
 std::string ReadFile(const QString& path) {
     QFile file(path);
@@ -66,7 +55,7 @@ protected:
     }
 
     QTemporaryDir folder;
-    FakeSettings settings;
+    testsupport::MemorySettings settings;
     std::unique_ptr<TfrmScreenCapture> form = std::make_unique<TfrmScreenCapture>();
     const std::string red = EncodeJpeg(Filled(320, 160, Qt::red));
     const std::string blue = EncodeJpeg(Filled(1000, 700, Qt::blue));
@@ -161,7 +150,7 @@ TEST_F(ScreenCapture, PictureCutShortIsShownAndSavedAsReceived) {
 
 TEST_F(ScreenCapture, SettingsErrorStopsAtItsStep) {
     settings.values["screenshotsize"] = "640";
-    settings.notText = "screenshotresize";
+    settings.notText = {"screenshotresize"};  // as a damaged registry value would read
     EXPECT_THROW(Show(red), ConsoleError);
     EXPECT_TRUE(form->isVisible());
     EXPECT_EQ(ClientSize(), QSize(640, 480));
@@ -193,13 +182,20 @@ TEST_F(ScreenCapture, SavingReplacesAFileAndCancellingWritesNothing) {
 
 TEST_F(ScreenCapture, SaveDialogAddsTheDefaultExtension) {
     Show(red);
-    QTimer::singleShot(0, form.get(), [this] {
-        auto* dialog = form->findChild<QFileDialog*>(QStringLiteral("dlgSave"));
-        dialog->setDirectory(folder.path());
-        dialog->selectFile(QStringLiteral("bild"));
-        static_cast<QDialog*>(dialog)->accept();  // QFileDialog's override is protected
-    });
+    testsupport::ModalScript script;
+    // The folder chosen, then the name typed without its extension and Return, as a person does.
+    script.then(testsupport::ModalMatch::Of<QFileDialog>(QStringLiteral("dlgSave")),
+                [this](QWidget* modal) {
+                    auto* dialog = static_cast<QFileDialog*>(modal);
+                    dialog->setDirectory(folder.path());
+                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+                    ASSERT_NE(name, nullptr);
+                    name->clear();
+                    QTest::keyClicks(name, QStringLiteral("bild"));
+                    QTest::keyClick(name, Qt::Key_Return);
+                });
     form->mnuSaveImageClick();
+    EXPECT_TRUE(script.done());
     EXPECT_EQ(ReadFile(folder.filePath(QStringLiteral("bild.jpg"))), red);
 }
 

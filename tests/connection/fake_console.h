@@ -7,12 +7,13 @@
 #include <vector>
 
 #include "connection/command_line.h"
-#include "connection/line_sink.h"
+#include "sent_lines.h"
 
 namespace pallidor::testing {
 
-struct FakeConsole : CommandLinePorts, LineSink {
-    std::vector<std::string> log;
+// The sent lines are recorded by the shared recorder, into the one log.
+struct FakeConsole : CommandLinePorts, testsupport::SentLines {
+    std::vector<std::string>& log = lines;
     bool failed = false;
     // Runs inside each message box, as a handler in the box's message loop would.
     std::function<void()> insideMessageBox;
@@ -30,7 +31,6 @@ struct FakeConsole : CommandLinePorts, LineSink {
     void hideMainWindow() override { log.push_back("hide"); }
     bool connectionFailed() const override { return failed; }
     void requestQuit() override { log.push_back("quit"); }
-    void SendToProxy(const std::string& line) override { log.push_back(line); }
 };
 
 inline ClientEntry Row(const std::string& ip, const std::string& computerName) {

@@ -8,19 +8,15 @@
 
 #include "connection/roster_branches.h"
 #include "protocol/query_line.h"
+#include "sent_lines.h"
 
 namespace pallidor {
 namespace {
 
-struct Lines : LineSink {
-    std::vector<std::string> sent;
-    void SendToProxy(const std::string& line) override { sent.push_back(line); }
-};
-
 TEST(HugeCounts, RefreshGivesTheListedRowsAndOneEmptyRowForAllUnlistedIndices) {
     ClientRoster roster;
-    Lines lines;
-    RefreshBranch(RosterContext{roster, lines, [] { return false; }},
+    testsupport::SentLines sink;
+    RefreshBranch(RosterContext{roster, sink, [] { return false; }},
                   SplitQueryLine("action,refresh,clientcount,2147483647,ip0,10.0.0.1,"
                                  "computername0,5043,ip1,10.0.0.2,computername1,5044"));
     ASSERT_EQ(roster.rowCount(), 3);
@@ -31,15 +27,15 @@ TEST(HugeCounts, RefreshGivesTheListedRowsAndOneEmptyRowForAllUnlistedIndices) {
 
 TEST(HugeCounts, RoomAnswerKeepsItsMembersAndStillAsksForTheList) {
     ClientRoster roster;
-    Lines lines;
-    SendSubclassBranch(roster, lines,
+    testsupport::SentLines sink;
+    SendSubclassBranch(roster, sink,
                        SplitQueryLine("action,sendsubclass,subclasscount,2000000000,subclass0,"
                                       "5043"));
     EXPECT_TRUE(roster.roomFilterActive());
     EXPECT_EQ(roster.roomMembers().front(), "PC");
     EXPECT_EQ(roster.roomMembers().size(), std::size_t{kMaxNumberedEntries});
     EXPECT_EQ(roster.roomMembers().back(), "");
-    EXPECT_EQ(lines.sent, std::vector<std::string>{"action,refresh\r\n"});
+    EXPECT_EQ(sink.lines, std::vector<std::string>{"action,refresh\r\n"});
 }
 
 }  // namespace

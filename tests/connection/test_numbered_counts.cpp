@@ -10,6 +10,7 @@
 
 #include "connection/roster_branches.h"
 #include "protocol/query_line.h"
+#include "sent_lines.h"
 
 namespace pallidor {
 namespace {
@@ -78,14 +79,9 @@ TEST(NumberedCounts, ALineCarryingMoreEntriesThanTheBoundIsReadWhole) {
     EXPECT_EQ(values[kEntries], "");
 }
 
-struct Lines : LineSink {
-    std::vector<std::string> sent;
-    void SendToProxy(const std::string& line) override { sent.push_back(line); }
-};
-
 TEST(NumberedCounts, RefreshReadsAnIndexBeyondHalfTheLinesFields) {
     ClientRoster roster;
-    Lines lines;
+    testsupport::SentLines lines;
     RefreshBranch(RosterContext{roster, lines, [] { return false; }},
                   SplitQueryLine("action,refresh,clientcount,10,ip9,1.2.3.4,computername9,5043"));
     ASSERT_EQ(roster.rowCount(), 2);

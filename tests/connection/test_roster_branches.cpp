@@ -7,14 +7,10 @@
 #include "connection/roster_branches.h"
 #include "protocol/errors.h"
 #include "protocol/hex_text.h"
+#include "sent_lines.h"
 
 namespace pallidor {
 namespace {
-
-struct RecordingSink : LineSink {
-    std::vector<std::string> lines;
-    void SendToProxy(const std::string& line) override { lines.push_back(line); }
-};
 
 // The "refresh" line as the proxy writes it for the given computers.
 std::string RefreshLine(const std::vector<ClientEntry>& entries, const std::string& count) {
@@ -53,7 +49,7 @@ protected:
     }
 
     ClientRoster roster;
-    RecordingSink sink;
+    testsupport::SentLines sink;
     bool lockAll = false;
     RosterContext context{roster, sink, [this] { return lockAll; }};
     std::string selectedRoom;

@@ -5,15 +5,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTcpSocket>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include "connection/update_download.h"
+#include "modal_script.h"
 #include "platform/http_fetch.h"
 #include "platform/program_start.h"
 
@@ -35,17 +34,7 @@ void RunTool(const QStringList& arguments) {
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 
-bool WaitFor(const std::function<bool()>& condition) {
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition()) {
-        if (clock.elapsed() > 10'000) {
-            return false;
-        }
-        QThread::msleep(20);
-    }
-    return true;
-}
+using testsupport::WaitFor;
 
 class UpdateDownloadServer : public testing::Test {
 protected:
@@ -58,11 +47,11 @@ protected:
             {QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"), kHost,
              QStringLiteral("9105"), QStringLiteral("--directory"), served_->path()});
         ASSERT_TRUE(server_->waitForStarted());
-        ASSERT_TRUE(WaitFor([] {
+        ASSERT_TRUE(WaitFor(QStringLiteral("the HTTP server to listen"), [] {
             QTcpSocket probe;
             probe.connectToHost(kHost, kUpdatePort);
             return probe.waitForConnected(200);
-        })) << "the HTTP server did not come up";
+        }));
     }
     static void TearDownTestSuite() {
         server_->kill();
@@ -112,8 +101,10 @@ QProcess* UpdateDownloadServer::server_ = nullptr;
 TEST_F(UpdateDownloadServer, ASignedUpdaterIsStartedWithServerAndTheProgramPath) {
     ASSERT_TRUE(Offer());
     EXPECT_EQ(quits_, 1);
-    ASSERT_TRUE(WaitFor([this] { return QFile::exists(Path("started")); }));
-    ASSERT_TRUE(WaitFor([this] { return QFileInfo(Path("started")).size() > 0; }));
+    ASSERT_TRUE(WaitFor(QStringLiteral("the updater's mark"),
+                        [this] { return QFile::exists(Path("started")); }));
+    ASSERT_TRUE(WaitFor(QStringLiteral("the updater's mark to be written"),
+                        [this] { return QFileInfo(Path("started")).size() > 0; }));
     QFile marker(Path("started"));
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     EXPECT_EQ(marker.readAll(), "server\n" + QFile::encodeName(Path("PDServer")) + "\n");

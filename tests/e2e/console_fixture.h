@@ -9,7 +9,8 @@
 #include <memory>
 
 #include "app/uniMain.h"
-#include "console_support.h"
+#include "memory_settings.h"
+#include "modal_script.h"
 #include "platform/tftp_server.h"
 #include "sim_proxy.h"
 
@@ -42,7 +43,7 @@ protected:
     void startSignedIn() {
         start();
         ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-        ASSERT_TRUE(testsupport::WaitUntil([&] {
+        ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("every computer in the list"), [&] {
             return window->Roster().rowCount() == int(proxy.classroom().computers.size());
         }));
     }
@@ -55,8 +56,9 @@ protected:
                                             QStringLiteral("tftp://127.0.0.1:%1/%2")
                                                 .arg(window->tftpscreenshot->port())
                                                 .arg(name)});
-        EXPECT_TRUE(
-            testsupport::WaitUntil([&] { return curl.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_TRUE(testsupport::WaitFor(
+            QStringLiteral("curl's TFTP sender to end"),
+            [&] { return curl.state() == QProcess::NotRunning; }, 20000));
         return curl.exitCode();
     }
 
@@ -71,4 +73,6 @@ protected:
     pallidor::SettingsStore* store = &settings;
     simproxy::SimProxy proxy;
     std::unique_ptr<pallidor::TfrmMain> window;
+    // The steps on the modal widgets the test expects; whatever is left when it ends fails it.
+    testsupport::ModalScript modals;
 };

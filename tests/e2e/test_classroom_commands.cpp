@@ -11,7 +11,7 @@
 #include "protocol/hex_text.h"
 #include "proxy_lines.h"
 
-using testsupport::WaitUntil;
+using testsupport::WaitFor;
 
 namespace {
 
@@ -96,7 +96,8 @@ TEST_F(ClassroomCommands, DropDownItemsSendToTheRowAtTheirPosition) {
     ASSERT_EQ(lockItems.size(), 3);
     // The list shrinks while the menu is open: the last item has no row any more.
     proxy.sendClientDelete(ip(2));
-    ASSERT_TRUE(WaitUntil([&] { return window->Roster().rowCount() == 2; }));
+    ASSERT_TRUE(WaitFor(QStringLiteral("the deleted row to go"),
+                        [&] { return window->Roster().rowCount() == 2; }));
     proxy.skipReceivedLines();
     lockItems[2]->trigger();
     lockItems[0]->trigger();
@@ -122,7 +123,9 @@ protected:
         console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         console.start(program, arguments);
         EXPECT_TRUE(console.waitForStarted());
-        EXPECT_TRUE(WaitUntil([&] { return console.state() == QProcess::NotRunning; }, 20000));
+        EXPECT_TRUE(WaitFor(
+            QStringLiteral("the console program to end"),
+            [&] { return console.state() == QProcess::NotRunning; }, 60000));
         return console.exitStatus() == QProcess::NormalExit ? console.exitCode() : -1;
     }
 

@@ -25,29 +25,13 @@
 #include "platform/user_name.h"
 #include "protocol/hex_text.h"
 
-using testsupport::AcceptNextMessage;
-using testsupport::OnNextModal;
-using testsupport::WaitUntil;
+using testsupport::WaitFor;
 
 namespace {
 
 const char* const kAddress = "127.0.0.24";
 
 using Lines = std::vector<std::string>;
-
-// Runs `step` on the next modal widget, which must be a T; any other is closed.
-template <typename T>
-void OnNextDialog(std::function<void(T&)> step) {
-    OnNextModal([step](QWidget* modal) {
-        if (auto* dialog = qobject_cast<T*>(modal)) {
-            step(*dialog);
-            return;
-        }
-        ADD_FAILURE() << "expected " << T::staticMetaObject.className() << ", got "
-                      << modal->metaObject()->className();
-        modal->close();
-    });
-}
 
 QByteArray ReadAll(const QString& path) {
     QFile file(path);
@@ -114,14 +98,14 @@ protected:
                      QStringLiteral("--bind"), QString::fromLatin1(kAddress),
                      QStringLiteral("9105"), QStringLiteral("--directory"), path("www")});
         ASSERT_TRUE(http_.waitForStarted());
-        ASSERT_TRUE(WaitUntil(
+        ASSERT_TRUE(WaitFor(
+            QStringLiteral("the HTTP server to listen"),
             [] {
                 QTcpSocket probe;
                 probe.connectToHost(QString::fromLatin1(kAddress), 9105);
                 return probe.waitForConnected(200);
             },
-            10000))
-            << "the HTTP server did not come up";
+            20000));
     }
 
     // The requests the HTTP server logged, each as its request line and status.
@@ -140,7 +124,8 @@ protected:
     // `expected` holds have arrived.
     void expectSent(const Lines& expected) {
         const qsizetype wanted = seen_ + static_cast<qsizetype>(expected.size());
-        proxy.waitUntil([&] { return proxy.lines().size() >= wanted; });
+        WaitFor(QStringLiteral("%1 more lines at the proxy").arg(expected.size()),
+                [&] { return proxy.lines().size() >= wanted; });
         Lines sent;
         for (const QByteArray& line : proxy.lines().mid(seen_)) {
             sent.push_back(line.toStdString());
@@ -163,8 +148,10 @@ protected:
         return rows;
     }
     void expectRows(const Lines& expected) {
-        WaitUntil([&] { return shownRows() == expected; });
-        EXPECT_EQ(shownRows(), expected);
+        if (!WaitFor(QStringLiteral("the list to show %1 rows as expected").arg(expected.size()),
+                     [&] { return shownRows() == expected; })) {
+            EXPECT_EQ(shownRows(), expected);
+        }
     }
 
     QPoint rowCentre(int row) const {
@@ -203,15 +190,13 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     {
         SCOPED_TRACE("first start without a settings file");
         QString note;
-        AcceptNextMessage([&note](const QString& text) {
-            note = text;
-            OnNextDialog<TfrmKonfig>([](TfrmKonfig& dialog) {
-                EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal);
-                QTest::keyClicks(dialog.edtProxy, QString::fromLatin1(kAddress));
-                QTest::keyClick(&dialog, Qt::Key_Return);
-            });
+        modals.acceptMessage(&note).then<TfrmKonfig>([](TfrmKonfig& dialog) {
+            EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal);
+            QTest::keyClicks(dialog.edtProxy, QString::fromLatin1(kAddress));
+            QTest::keyClick(&dialog, Qt::Key_Return);
         });
         start();
+        EXPECT_TRUE(modals.done());
         EXPECT_EQ(note, QStringLiteral("Bitte stellen Sie den Proxy ein!"));
         EXPECT_EQ(ReadAll(settingsFile()),
                   "[General]\nProxy=127.0.0.24\nscreenshotresize=yes\nscreenshotsize=800\n");
@@ -219,7 +204,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("an update that fails its check, a refusal, then the login dialog");
-        OnNextDialog<TfrmLogin>([](TfrmLogin& login) {
+        modals.then<TfrmLogin>([](TfrmLogin& login) {
             QTest::keyClicks(login.txtUsername, QStringLiteral("lehrer"));
             QTest::keyClicks(login.txtPassword, QStringLiteral("geheim"));
             QTest::keyClick(login.txtPassword, Qt::Key_Return);
@@ -238,8 +223,8 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("a room chosen in the configuration dialog, applied by F5");
-        OnNextDialog<TfrmKonfig>([](TfrmKonfig& dialog) {
-            EXPECT_TRUE(WaitUntil([&] {
+        modals.then<TfrmKonfig>([](TfrmKonfig& dialog) {
+            EXPECT_TRUE(WaitFor(QStringLiteral("the accounts and the rooms in the dialog"), [&] {
                 return dialog.lstUsers->count() == 1 && dialog.cmbLocalRoom->count() == 3;
             }));
             dialog.PageControl1->setCurrentWidget(dialog.tbsRoom);
@@ -279,7 +264,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     {
         SCOPED_TRACE("a message with answers allowed");
         clickRow(0);
-        OnNextDialog<TfrmSendMessage>([](TfrmSendMessage& dialog) {
+        modals.then<TfrmSendMessage>([](TfrmSendMessage& dialog) {
             QTest::keyClicks(dialog.memMessage, QStringLiteral("Bitte melden"));
             dialog.chkAnswer->click();
             dialog.cmdSend->click();
@@ -293,7 +278,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         SCOPED_TRACE("a student's answer and the reply");
         proxy.sendStudentMessage("10.0.0.3", "Fertig");
         QPointer<TfrmMessage> answer;
-        ASSERT_TRUE(WaitUntil([&] {
+        ASSERT_TRUE(WaitFor(QStringLiteral("the answer window"), [&] {
             answer = window->findChild<TfrmMessage*>();
             return answer && answer->isVisible();
         }));
@@ -301,7 +286,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         EXPECT_EQ(answer->memMessage->toPlainText(),
                   QStringLiteral("Der Sch\u00FCler PC PC03 antwortete mit der folgenden "
                                  "Nachricht:\n\nFertig"));
-        OnNextDialog<TfrmSendMessage>([](TfrmSendMessage& dialog) {
+        modals.then<TfrmSendMessage>([](TfrmSendMessage& dialog) {
             QTest::keyClicks(dialog.memMessage, QStringLiteral("Gut gemacht"));
             dialog.cmdSend->click();
         });
@@ -315,7 +300,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     {
         SCOPED_TRACE("keys to every computer, selected with Ctrl+A");
         QTest::keyClick(window->lvwClients, Qt::Key_A, Qt::ControlModifier);
-        OnNextDialog<TfrmSendKeys>([](TfrmSendKeys& dialog) {
+        modals.then<TfrmSendKeys>([](TfrmSendKeys& dialog) {
             QTest::keyClicks(dialog.edtKeys, QStringLiteral("abc"));
             dialog.cmdEnter->click();
             QTest::keyClick(dialog.edtKeys, Qt::Key_Return);
@@ -328,7 +313,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("a forced restart, offered to the administrator");
-        OnNextDialog<TfrmShutdown>([](TfrmShutdown& dialog) {
+        modals.then<TfrmShutdown>([](TfrmShutdown& dialog) {
             EXPECT_TRUE(dialog.chkForce->isEnabled());
             dialog.rbnRestart->click();
             dialog.chkForce->click();
@@ -342,8 +327,9 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("the details of one computer, its processes and a kill");
-        OnNextDialog<TfrmClientDetails>([](TfrmClientDetails& dialog) {
-            EXPECT_TRUE(WaitUntil([&] { return dialog.lstProc->count() == 2; }));
+        modals.then<TfrmClientDetails>([](TfrmClientDetails& dialog) {
+            EXPECT_TRUE(WaitFor(QStringLiteral("the process list"),
+                                [&] { return dialog.lstProc->count() == 2; }));
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Details f\u00FCr PC03"));
             EXPECT_EQ(dialog.edtUserName->text(), QStringLiteral("anna"));
             dialog.PageControl1->setCurrentWidget(dialog.tbsProc);
@@ -368,7 +354,8 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
             {"action,toclient,clientcount,1,clientdst0,127.0.0.1,clientdata0,action|"
              "sendscreenshot"});
         EXPECT_EQ(sendByTftp(path("sent.jpg")), 0);
-        ASSERT_TRUE(WaitUntil([] { return frmScreenCapture->isVisible(); }));
+        ASSERT_TRUE(WaitFor(QStringLiteral("the screenshot window"),
+                            [] { return frmScreenCapture->isVisible(); }));
         EXPECT_EQ(frmScreenCapture->centralWidget()->size(), QSize(800, 600));
         frmScreenCapture->askSaveFileName = [this] { return path("saved.jpg"); };
         frmScreenCapture->mnuSaveImageClick();
@@ -377,7 +364,8 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     {
         SCOPED_TRACE("the proxy drops the connection; \"Erneut verbinden\" signs in again");
         proxy.dropConnection();
-        ASSERT_TRUE(WaitUntil([&] { return panel(2) == QStringLiteral("Nicht verbunden"); }));
+        ASSERT_TRUE(WaitFor(QStringLiteral("the panel \"Nicht verbunden\""),
+                            [&] { return panel(2) == QStringLiteral("Nicht verbunden"); }));
         EXPECT_EQ(shownRows(), Lines{});
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         window->mnuDateiConnect->trigger();

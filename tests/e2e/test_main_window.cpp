@@ -8,9 +8,8 @@
 
 #include "console_fixture.h"
 
-using testsupport::AcceptNextMessage;
-using testsupport::OnNextModal;
-using testsupport::WaitUntil;
+using testsupport::ModalMatch;
+using testsupport::WaitFor;
 
 namespace {
 
@@ -98,11 +97,11 @@ TEST_F(MainWindow, AltAndTheMarkedLetterPressesTheToolButton) {
 TEST_F(MainWindow, ALineArrivingWhileAMessageBoxIsOpenIsHandledInsideIt) {
     startSignedIn();
     bool handledInside = false;
-    OnNextModal([&](QWidget* modal) {
-        ASSERT_NE(qobject_cast<QMessageBox*>(modal), nullptr);
+    modals.then(ModalMatch::MessageBox(), [&](QWidget* modal) {
         // The refusal emptied the list before its message box opened.
         proxy.sendLine("action,clientupdate,ip,10.0.0.9,computername,5043");
-        handledInside = WaitUntil([&] { return window->Roster().rowCount() == 1; });
+        handledInside = WaitFor(QStringLiteral("the update inside the message box"),
+                                [&] { return window->Roster().rowCount() == 1; });
         static_cast<QMessageBox*>(modal)->accept();
     });
     // A refusal after the automatic offer shows the failure message.
@@ -112,20 +111,22 @@ TEST_F(MainWindow, ALineArrivingWhileAMessageBoxIsOpenIsHandledInsideIt) {
         reply.authstatus = "0";
         return reply;
     }());
-    ASSERT_TRUE(WaitUntil([&] { return handledInside; }));
+    ASSERT_TRUE(modals.waitDone());
+    EXPECT_TRUE(handledInside);
 }
 
 TEST_F(MainWindow, AFailingLineReachesTheErrorBoxAndTheNextLineIsHandled) {
     startSignedIn();
     QString error;
-    AcceptNextMessage([&](const QString& text) { error = text; });
+    modals.acceptMessage(&error);
     proxy.sendBytes("action,refresh\r\naction,clientupdate,ip,10.9.9.9,computername,5A\r\n");
-    ASSERT_TRUE(WaitUntil([&] { return !error.isEmpty(); }));
+    ASSERT_TRUE(modals.waitDone());
     EXPECT_EQ(error, QStringLiteral("'' is not a valid integer value."));
     EXPECT_EQ(window->Roster().rowCount(), 0);  // emptied before the count failed
     // The line after the failing one waits for the next bytes.
     proxy.sendLine("action,clientupdate,ip,10.9.9.8,computername,59");
-    ASSERT_TRUE(WaitUntil([&] { return window->Roster().rowCount() == 2; }));
+    ASSERT_TRUE(WaitFor(QStringLiteral("the row of the line after the failing one"),
+                        [&] { return window->Roster().rowCount() == 2; }));
 }
 
 }  // namespace

@@ -10,7 +10,7 @@
 #include "commands/uniScreenCapture.h"
 #include "console_fixture.h"
 
-using testsupport::WaitUntil;
+using testsupport::WaitFor;
 
 namespace {
 
@@ -51,7 +51,8 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
 
     // The simulated computers all send from 127.0.0.1: list that address (it sorts first).
     proxy.sendClientUpdate({"127.0.0.1", "PC00", "schueler00", "false"});
-    ASSERT_TRUE(WaitUntil([&] { return window->Roster().row(0).ip == "127.0.0.1"; }));
+    ASSERT_TRUE(WaitFor(QStringLiteral("the row of 127.0.0.1 first"),
+                        [&] { return window->Roster().row(0).ip == "127.0.0.1"; }));
     // The focus mark, not the selection, decides who is asked.
     QItemSelectionModel* selection = window->lvwClients->selectionModel();
     selection->select(window->lvwClients->model()->index(1, 0),
@@ -68,7 +69,8 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
 
     EXPECT_NE(sendByTftp(source, QStringLiteral("Screenshot.jpg")), 0);  // name is exact
     EXPECT_EQ(sendByTftp(source), 0);
-    ASSERT_TRUE(WaitUntil([] { return pallidor::frmScreenCapture->isVisible(); }));
+    ASSERT_TRUE(WaitFor(QStringLiteral("the screenshot window"),
+                        [] { return pallidor::frmScreenCapture->isVisible(); }));
     EXPECT_EQ(pallidor::frmScreenCapture->centralWidget()->size(), QSize(640, 480));
     // Accepted once per request.
     EXPECT_NE(sendByTftp(source), 0);

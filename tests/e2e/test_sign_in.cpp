@@ -9,9 +9,7 @@
 #include "platform/user_name.h"
 #include "protocol/hex_text.h"
 
-using testsupport::AcceptNextMessage;
-using testsupport::OnNextModal;
-using testsupport::WaitUntil;
+using testsupport::WaitFor;
 
 namespace {
 
@@ -26,15 +24,20 @@ protected:
     SignIn() : ConsoleTest("127.0.0.20") {}
 
     // Fills the login dialog once it opens and presses the given key in it.
-    static void answerLogin(const QString& user, const QString& password,
-                            int key = Qt::Key_Return) {
-        OnNextModal([=](QWidget* modal) {
-            auto* login = qobject_cast<pallidor::TfrmLogin*>(modal);
-            ASSERT_NE(login, nullptr);
-            login->txtUsername->setText(user);
-            login->txtPassword->setText(password);
-            QTest::keyClick(login, static_cast<Qt::Key>(key));
+    void answerLogin(const QString& user, const QString& password, int key = Qt::Key_Return) {
+        modals.then<pallidor::TfrmLogin>([=](pallidor::TfrmLogin& login) {
+            login.txtUsername->setText(user);
+            login.txtPassword->setText(password);
+            QTest::keyClick(&login, static_cast<Qt::Key>(key));
         });
+    }
+    bool waitForPanel(int index, const QString& text) {
+        return WaitFor(QStringLiteral("status panel %1 to read \"%2\"").arg(index).arg(text),
+                       [&] { return panel(index) == text; });
+    }
+    bool waitForRows(int rows) {
+        return WaitFor(QStringLiteral("%1 rows in the list").arg(rows),
+                       [&] { return window->Roster().rowCount() == rows; });
     }
 };
 
@@ -45,7 +48,7 @@ TEST_F(SignIn, AcceptedAtOnceAnnouncesItselfAndAsksForTheList) {
     EXPECT_EQ(announce->toStdString(), "action,request_auth,serverversion,2.4.0.0,winuser," +
                                            pallidor::StrToHexStr(pallidor::CurrentUserName()));
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-    ASSERT_TRUE(WaitUntil([&] { return window->Roster().rowCount() == 4; }));
+    ASSERT_TRUE(waitForRows(4));
     EXPECT_EQ(panel(0), QStringLiteral("Administrator"));
     EXPECT_EQ(panel(1), QString::fromStdString(pallidor::CurrentUserName()));
     EXPECT_TRUE(panel(2).startsWith(QStringLiteral("Verbunden mit ")));
@@ -63,19 +66,24 @@ TEST_F(SignIn, RefusedThenLoginDialogSendsTheRawFieldsQuoted) {
     EXPECT_EQ(authenticate->toStdString(),
               "action,authenticate,username,\"lehrer, 1\",password,\"ge heim\"\"x\"");
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-    ASSERT_TRUE(WaitUntil([&] { return panel(0) == QStringLiteral("Administrator"); }));
+    ASSERT_TRUE(waitForPanel(0, QStringLiteral("Administrator")));
+    EXPECT_TRUE(modals.done());
 }
 
 TEST_F(SignIn, CancelledLoginSendsNothingAndAsksForNoList) {
     proxy.state().authScript = {Reply("0")};
     answerLogin(QString(), QString(), Qt::Key_Escape);
     start();
-    ASSERT_TRUE(WaitUntil([&] { return panel(0) == QStringLiteral("Nicht angemeldet"); }));
-    ASSERT_TRUE(WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }));
-    QTest::qWait(200);
-    EXPECT_EQ(proxy.lines().size(), 1);  // only the announcement
+    ASSERT_TRUE(modals.waitDone());
+    ASSERT_TRUE(waitForPanel(0, QStringLiteral("Nicht angemeldet")));
     EXPECT_FALSE(erweitertEnabled());
     EXPECT_EQ(window->AuthLevel(), 0);
+    // The console sends in order: once it has answered a later status, a line sent after the
+    // cancel would have arrived before that answer.
+    ASSERT_TRUE(proxy.sendAuthStatus(Reply("1")));
+    ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+    ASSERT_EQ(proxy.lines().size(), 2);  // the announcement, then the answer
+    EXPECT_TRUE(proxy.lines()[0].startsWith("action,request_auth"));
 }
 
 TEST_F(SignIn, SecondRefusalOnOneConnectionShowsTheFailureAndStillAsksForTheList) {
@@ -84,10 +92,11 @@ TEST_F(SignIn, SecondRefusalOnOneConnectionShowsTheFailureAndStillAsksForTheList
     proxy.state().authScript = {refused, refused};
     answerLogin(QStringLiteral("lehrer"), QStringLiteral("falsch"));
     QString failure;
+    modals.acceptMessage(&failure);
     start();
     ASSERT_TRUE(proxy.waitForLine("action,authenticate"));
-    AcceptNextMessage([&](const QString& text) { failure = text; });
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+    ASSERT_TRUE(modals.waitDone());
     EXPECT_EQ(failure, QStringLiteral("Die Anmeldung am Proxy ist fehlgeschlagen!"));
     EXPECT_EQ(panel(0), QStringLiteral("Nicht angemeldet"));
     EXPECT_EQ(panel(1), QStringLiteral("lehrer"));
@@ -124,9 +133,9 @@ TEST_F(SignIn, EachLevelSetsPanelMenuAndAuthLevel) {
 TEST_F(SignIn, RefusedConnectionShowsTheErrorAndStaysNotConnected) {
     settings.values["Proxy"] = "127.0.0.29";  // no test program listens there
     QString error;
-    AcceptNextMessage([&](const QString& text) { error = text; });
+    modals.acceptMessage(&error);
     start();
-    ASSERT_TRUE(WaitUntil([&] { return !error.isEmpty(); }));
+    ASSERT_TRUE(modals.waitDone());
     EXPECT_EQ(error, QStringLiteral("W\u00E4hrend der Verbindung zum Pallidor Proxy ist ein "
                                     "Verbindungsfehler aufgetreten. Sie k\u00F6nnen versuchen, die "
                                     "Verbindung erneut aufzubauen!"));
@@ -138,7 +147,7 @@ TEST_F(SignIn, RefusedConnectionShowsTheErrorAndStaysNotConnected) {
 TEST_F(SignIn, ProxyClosingEmptiesTheListSilentlyAndReconnectSignsInAgain) {
     startSignedIn();
     proxy.dropConnection();
-    ASSERT_TRUE(WaitUntil([&] { return panel(2) == QStringLiteral("Nicht verbunden"); }));
+    ASSERT_TRUE(waitForPanel(2, QStringLiteral("Nicht verbunden")));
     EXPECT_EQ(window->Roster().rowCount(), 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(window->mnuDateiAnmelden->isEnabled());
@@ -154,16 +163,17 @@ TEST_F(SignIn, ProxyClosingEmptiesTheListSilentlyAndReconnectSignsInAgain) {
     ASSERT_TRUE(proxy.waitForLine("action,authenticate"));
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
     EXPECT_EQ(proxy.connectionCount(), 2);
+    EXPECT_TRUE(modals.done());
 }
 
 TEST_F(SignIn, APartialLineOfALostConnectionDoesNotSpoilTheNextOne) {
     startSignedIn();
     proxy.dropMidLine("action,clientdelete,ip,10.0.0.1");
-    ASSERT_TRUE(WaitUntil([&] { return panel(2) == QStringLiteral("Nicht verbunden"); }));
+    ASSERT_TRUE(waitForPanel(2, QStringLiteral("Nicht verbunden")));
     proxy.skipReceivedLines();
     window->mnuDateiConnect->trigger();
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-    ASSERT_TRUE(WaitUntil([&] { return window->Roster().rowCount() == 4; }));
+    ASSERT_TRUE(waitForRows(4));
     EXPECT_EQ(panel(0), QStringLiteral("Administrator"));
 }
 

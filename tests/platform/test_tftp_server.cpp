@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "console_support.h"
+#include "modal_script.h"
 #include "platform/tftp_server.h"
 #include "platform/tftp_transfer.h"
 #include "tftp_packets.h"
@@ -79,12 +79,14 @@ protected:
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForStarted());
         process.closeWriteChannel();
-        EXPECT_TRUE(testsupport::WaitUntil(
+        testsupport::WaitFor(
+            program + QStringLiteral(" to end") +
+                (expectCompletion ? QStringLiteral(" and its transfer to complete") : QString()),
             [&] {
                 return process.state() == QProcess::NotRunning &&
                        (!expectCompletion || !completions.empty());
             },
-            30000));
+            30000);
         return QString::fromLocal8Bit(process.readAll());
     }
 
@@ -95,6 +97,44 @@ protected:
     bool grant = true;
     std::vector<std::pair<std::string, std::string>> asked;
     std::vector<Completion> completions;
+};
+
+// A scripted peer on a raw socket: what no real sender does on purpose.
+class RawPeer {
+public:
+    RawPeer() { socket_.bind(QHostAddress::LocalHost, 0); }
+
+    void send(const std::string& packet, quint16 port) {
+        socket_.writeDatagram(packet.data(), static_cast<qint64>(packet.size()),
+                              QHostAddress::LocalHost, port);
+    }
+    // The next datagram and the port it came from; a failure naming `what` when none comes.
+    std::pair<std::string, quint16> receive(const char* what) {
+        if (!testsupport::WaitFor(QString::fromLatin1(what),
+                                  [&] { return socket_.hasPendingDatagrams(); })) {
+            return {};
+        }
+        std::string packet(static_cast<std::size_t>(socket_.pendingDatagramSize()), '\0');
+        quint16 port = 0;
+        socket_.readDatagram(packet.data(), static_cast<qint64>(packet.size()), nullptr, &port);
+        return {packet, port};
+    }
+
+    // The datagrams here already, each from `port` and equal to `packet`; -1 when one differs.
+    int countPending(const std::string& packet, quint16 port) {
+        int count = 0;
+        while (socket_.hasPendingDatagrams()) {
+            const std::pair<std::string, quint16> got = receive("a pending datagram");
+            if (got != std::make_pair(packet, port)) {
+                return -1;
+            }
+            ++count;
+        }
+        return count;
+    }
+
+private:
+    QUdpSocket socket_;
 };
 
 // How each sender is told to put a local file under a remote name: its arguments, in which
@@ -186,7 +226,12 @@ TEST_P(Refusal, AnswersAccessDeniedAndCompletesNothing) {
     }
     ASSERT_EQ(asked.size(), 1u);
     EXPECT_EQ(asked[0].first, remote);
-    testsupport::WaitUntil([] { return false; }, 100);
+    // The endpoint answers requests in order: once a later one is answered, a completion of the
+    // refused one would have been handed over already.
+    RawPeer later;
+    later.send(Request(1, {"screenshot.jpg", "octet"}), server.port());
+    EXPECT_FALSE(later.receive("the answer to a later read request").first.empty());
+    QCoreApplication::processEvents();
     EXPECT_TRUE(completions.empty());
 }
 
@@ -217,54 +262,30 @@ TEST_F(TftpServerTest, ReadRequestsAreRefusedWithoutAsking) {
     EXPECT_TRUE(completions.empty());
 }
 
-// A scripted peer on a raw socket: what no real sender does on purpose.
-class RawPeer {
-public:
-    RawPeer() { socket_.bind(QHostAddress::LocalHost, 0); }
-
-    void send(const std::string& packet, quint16 port) {
-        socket_.writeDatagram(packet.data(), static_cast<qint64>(packet.size()),
-                              QHostAddress::LocalHost, port);
-    }
-    // The next datagram and the port it came from; empty after timeoutMs.
-    std::pair<std::string, quint16> receive(int timeoutMs) {
-        testsupport::WaitUntil([&] { return socket_.hasPendingDatagrams(); }, timeoutMs);
-        if (!socket_.hasPendingDatagrams()) {
-            return {};
-        }
-        std::string packet(static_cast<std::size_t>(socket_.pendingDatagramSize()), '\0');
-        quint16 port = 0;
-        socket_.readDatagram(packet.data(), static_cast<qint64>(packet.size()), nullptr, &port);
-        return {packet, port};
-    }
-
-private:
-    QUdpSocket socket_;
-};
-
 TEST_F(TftpServerTest, FreshPortForeignPeerAndSilentSender) {
     RawPeer peer;
     RawPeer stranger;
     const std::string request = Request(2, {"screenshot.jpg", "octet", "timeout", "1"});
     peer.send(request, server.port());
     peer.send(request, server.port());
-    const auto [oack, transferPort] = peer.receive(2000);
+    const auto [oack, transferPort] = peer.receive("the option acknowledgement");
     EXPECT_EQ(oack, Oack({"timeout", "1"}));
     EXPECT_NE(transferPort, server.port());
     EXPECT_EQ(asked.size(), 1u) << "a repeated request is not asked again";
 
     stranger.send(Data(1, "intruder"), transferPort);
-    EXPECT_EQ(stranger.receive(2000).first, Error(5, "Unknown transfer ID"));
+    EXPECT_EQ(stranger.receive("the stranger's error").first, Error(5, "Unknown transfer ID"));
 
     const std::string block(512, 's');
     peer.send(Data(1, block), transferPort);
-    EXPECT_EQ(peer.receive(2000), std::make_pair(Ack(1), transferPort));
-    int repeats = 0;
-    while (repeats <= kTftpMaxRetransmissions && peer.receive(1500).first == Ack(1)) {
-        ++repeats;
-    }
-    EXPECT_EQ(repeats, kTftpMaxRetransmissions);
-    ASSERT_TRUE(testsupport::WaitUntil([&] { return !completions.empty(); }, 1500));
+    EXPECT_EQ(peer.receive("the first block's acknowledgement"),
+              std::make_pair(Ack(1), transferPort));
+    // The sender stays silent: the endpoint repeats its acknowledgement, then gives up. The
+    // repeats are counted once it has, however late the machine let each one go out.
+    ASSERT_TRUE(testsupport::WaitFor(
+        QStringLiteral("the silent transfer to give up"), [&] { return !completions.empty(); },
+        60000));
+    EXPECT_EQ(peer.countPending(Ack(1), transferPort), kTftpMaxRetransmissions);
     EXPECT_FALSE(completions[0].success);
     EXPECT_EQ(completions[0].bytes, block);
 }
@@ -288,7 +309,7 @@ TEST(TftpServerStartTest, TakenPortFailsAndDualStackGivesIpv4Text) {
     };
     RawPeer peer;
     peer.send(Request(2, {"screenshot.jpg", "octet"}), first.port());
-    EXPECT_EQ(peer.receive(2000).first, Error(2, "Access to screenshot.jpg denied"));
+    EXPECT_EQ(peer.receive("the refusal").first, Error(2, "Access to screenshot.jpg denied"));
     EXPECT_EQ(peerIp, "127.0.0.1");
 }
 

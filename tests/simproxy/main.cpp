@@ -59,6 +59,8 @@ int main(int argc, char* argv[]) {
                   << '\n';
         return 1;
     }
+    std::cerr << "listening on " << parser.value(address).toStdString() << ':' << portNumber
+              << std::endl;
 
     QTimer churnTimer;
     QObject::connect(&churnTimer, &QTimer::timeout, &proxy, [&proxy] {

@@ -45,15 +45,16 @@ public:
     // Every line received, in order, as raw bytes without CR LF.
     QList<QByteArray> lines() const { return lines_; }
 
-    // Spin the event loop until `done` holds or the time is up; true when it holds.
-    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 5000);
-    bool waitForConnection(int timeoutMs = 5000);
-    bool waitForDisconnection(int timeoutMs = 5000);
+    // Spin the event loop until `done` holds or the time is up (10 s: only a fault, not a slow
+    // machine, runs past it); true when it holds.
+    bool waitUntil(const std::function<bool()>& done, int timeoutMs = 10000);
+    bool waitForConnection(int timeoutMs = 10000);
+    bool waitForDisconnection(int timeoutMs = 10000);
     // The first line after the one the previous wait returned that matches; lines passed
     // over are not looked at again. Nothing when the time is up.
     std::optional<QByteArray> waitForLine(const std::function<bool(const QByteArray&)>& match,
-                                          int timeoutMs = 5000);
-    std::optional<QByteArray> waitForLine(const QByteArray& prefix, int timeoutMs = 5000);
+                                          int timeoutMs = 10000);
+    std::optional<QByteArray> waitForLine(const QByteArray& prefix, int timeoutMs = 10000);
     // Makes the next wait look only at lines received from now on.
     void skipReceivedLines() { cursor_ = lines_.size(); }
 

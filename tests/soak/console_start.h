@@ -5,7 +5,7 @@
 #include <memory>
 
 #include "app/uniMain.h"
-#include "console_support.h"
+#include "memory_settings.h"
 #include "sim_proxy.h"
 
 namespace soak {

@@ -6,6 +6,7 @@
 #include <iostream>
 
 #include "console_start.h"
+#include "console_support.h"
 #include "soak_run.h"
 
 namespace {

@@ -58,9 +58,13 @@ std::vector<QWidget*> OpenModals() {
 QString OpenModalWidgets() {
     QStringList names;
     for (QWidget* widget : OpenModals()) {
-        names << QStringLiteral("%1 \"%2\"")
+        names << QStringLiteral("%1 \"%2\"%3%4")
                      .arg(QString::fromLatin1(widget->metaObject()->className()),
-                          widget->windowTitle());
+                          widget->windowTitle(),
+                          widget->objectName().isEmpty()
+                              ? QString()
+                              : QStringLiteral(" named ") + widget->objectName(),
+                          widget->isActiveWindow() ? QStringLiteral(" (active)") : QString());
     }
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
 }
@@ -127,35 +131,68 @@ ModalScript& ModalScript::answerInput(const QString& text, QString caption) {
 
 bool ModalScript::waitDone() {
     const bool ran = WaitFor(
-        QStringLiteral("the modal script's step on ") +
-            (steps_.empty() ? QStringLiteral("nothing") : steps_.front().expected.describe()),
-        [this] { return steps_.empty(); }, timeoutMs_);
+        QStringLiteral("the modal script's step on ") + (steps_.empty()
+                                                             ? QStringLiteral("the last widget")
+                                                             : steps_.front().expected.describe()),
+        [this] { return done(); }, timeoutMs_);
     if (!ran) {
         steps_.clear();
+        RejectOpenModals();
     }
     return ran;
 }
 
+bool HideWatch::eventFilter(QObject* watched, QEvent* event) {
+    if (event->type() == QEvent::Hide && watched == widget) {
+        widget = nullptr;
+    }
+    return false;
+}
+
+void HideWatch::watch(QWidget* modal) {
+    if (widget) {
+        widget->removeEventFilter(this);
+    }
+    widget = modal;
+    modal->installEventFilter(this);
+}
+
 void ModalScript::poll() {
+    QWidget* modal = QApplication::activeModalWidget();
     if (steps_.empty()) {
         return;
     }
-    if (clock_.elapsed() > timeoutMs_) {
-        expire();
-        return;
-    }
-    for (QWidget* modal : OpenModals()) {
-        const bool seen = std::any_of(handled_.begin(), handled_.end(),
-                                      [modal](const QPointer<QWidget>& h) { return h == modal; });
-        if (seen || !steps_.front().expected.matches(modal)) {
-            continue;
+    // The widget of the previous step counts again once it was hidden, or once another modal
+    // was acted on over it (a dialog beneath a message box).
+    if (modal == nullptr || !modal->isVisible() || modal == last_.widget ||
+        !steps_.front().expected.matches(modal)) {
+        if (clock_.elapsed() > timeoutMs_) {
+            expire();
         }
-        handled_.emplace_back(modal);
-        Step step = std::move(steps_.front());
-        steps_.pop_front();
-        step.action(modal);
         return;
     }
+    // Keys go to the active window: as a person clicks on the window first.
+    if (!modal->isActiveWindow()) {
+        modal->activateWindow();
+        return;
+    }
+    last_.watch(modal);
+    clock_.restart();
+    Step step = std::move(steps_.front());
+    steps_.pop_front();
+    ++running_;
+    // Queued: a step that opens a further modal spins its loop, where this poll must run. The
+    // timer is the context: a step still queued when the script is gone does not run.
+    QMetaObject::invokeMethod(
+        &timer_,
+        [this, target = QPointer<QWidget>(modal), action = std::move(step.action)] {
+            if (target) {
+                action(target);
+            }
+            --running_;
+            clock_.restart();
+        },
+        Qt::QueuedConnection);
 }
 
 void ModalScript::expire() {

@@ -1,18 +1,20 @@
 #pragma once
 // Acting on modal widgets in window tests. A step names the widget it expects (class, object
-// name, caption) and runs only on that widget, never on whatever happens to be modal first: a
-// poll that runs before a queued click would otherwise take the dialog already open for the
-// next one. Every wait ends: past its deadline a script fails the test, naming the step it
-// waited for and the modal widgets that were open, and closes them so the test goes on.
+// name, caption) and runs only on that widget once it is the innermost modal and active, never
+// on whatever happens to be modal first: a poll that runs before a queued click would
+// otherwise take the dialog already open for the next one. Every wait ends: past its deadline
+// a script fails the test, naming the step it waited for and the modal widgets that were open,
+// and closes them so the test goes on.
 
 #include <QElapsedTimer>
+#include <QEvent>
+#include <QObject>
 #include <QPointer>
 #include <QString>
 #include <QTimer>
 #include <QWidget>
 #include <deque>
 #include <functional>
-#include <vector>
 
 namespace testsupport {
 
@@ -33,6 +35,14 @@ struct ModalMatch {
     QString describe() const;
 };
 
+// Forgets its widget once that is hidden.
+class HideWatch : public QObject {
+public:
+    void watch(QWidget* modal);
+    bool eventFilter(QObject* watched, QEvent* event) override;
+    QPointer<QWidget> widget;
+};
+
 class ModalScript {
 public:
     using Action = std::function<void(QWidget* modal)>;
@@ -42,14 +52,24 @@ public:
     ModalScript(const ModalScript&) = delete;
     ModalScript& operator=(const ModalScript&) = delete;
 
-    // Adds a step; steps run in the order added, each on a widget not acted on before.
+    // Adds a step; steps run in the order added, each on the innermost modal widget, once it
+    // matches and is not the previous step's widget still in the same showing. A step runs
+    // from the event loop, outside the script's poll, so it may open further modals that
+    // later steps answer.
     ModalScript& then(ModalMatch expected, Action action);
+    // A step on the next modal of class Widget, handed to `step` as a Widget&.
+    template <class Widget, class Step>
+    ModalScript& then(Step step) {
+        return then(ModalMatch::Of<Widget>(),
+                    [step](QWidget* modal) { step(*static_cast<Widget*>(modal)); });
+    }
     // Closes the expected message box with OK, handing its text to `seen`.
     ModalScript& acceptMessage(QString* seen = nullptr);
     // Answers the expected input box with `text` and OK.
     ModalScript& answerInput(const QString& text, QString caption = {});
 
-    bool done() const { return steps_.empty(); }
+    // Every step ran to its end.
+    bool done() const { return steps_.empty() && running_ == 0; }
     // Spins the event loop until every step ran; fails the test otherwise.
     bool waitDone();
 
@@ -62,10 +82,11 @@ private:
     void expire();
 
     std::deque<Step> steps_;
-    std::vector<QPointer<QWidget>> handled_;
+    HideWatch last_;  // the widget of the previous step
     QTimer timer_;
-    QElapsedTimer clock_;
+    QElapsedTimer clock_;  // since the last step ran
     int timeoutMs_;
+    int running_ = 0;  // steps queued or still running
 };
 
 // The modal widgets open now, innermost last, for failure messages.
@@ -74,7 +95,7 @@ QString OpenModalWidgets();
 void RejectOpenModals();
 
 // Spins the event loop until `done` holds. On expiry adds a test failure that names `what` and
-// the open modal widgets, and returns false.
+// the open modal widgets, and returns false. Every wait in a window test goes through it.
 bool WaitFor(const QString& what, const std::function<bool()>& done, int timeoutMs = 10000);
 
 }  // namespace testsupport

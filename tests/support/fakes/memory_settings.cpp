@@ -1,0 +1,23 @@
+#include "memory_settings.h"
+
+#include "protocol/errors.h"
+
+namespace testsupport {
+
+std::string MemorySettings::ReadString(const std::string& name) {
+    if (notText.count(name) != 0) {
+        throw pallidor::ConsoleError("Ung\xFCltiger Datentyp f\xFCr '" + name + "'");
+    }
+    const auto found = values.find(name);
+    return found == values.end() ? std::string() : found->second;
+}
+
+void MemorySettings::WriteString(const std::string& name, const std::string& value) {
+    if (refused.count(name) != 0) {
+        throw pallidor::ConsoleError("Fehler beim Setzen der Daten f\xFCr '" + name + "'");
+    }
+    values[name] = value;
+    written.push_back(name);
+}
+
+}  // namespace testsupport
