@@ -2,12 +2,11 @@
 
 #include <QDir>
 #include <QItemSelectionModel>
-#include <QProcess>
 #include <QTemporaryDir>
-#include <QTemporaryFile>
 #include <QTest>
 
 #include "console_fixture.h"
+#include "console_program.h"
 #include "protocol/hex_text.h"
 #include "proxy_lines.h"
 
@@ -110,23 +109,7 @@ class CommandLineRun : public ClassroomCommands {
 protected:
     int run(const QStringList& arguments,
             const QString& program = QStringLiteral(PALLIDOR_CONSOLE)) {
-        QTemporaryFile ini;
-        EXPECT_TRUE(ini.open());
-        ini.write("[General]\nProxy=127.0.0.22\n");
-        ini.flush();
-        QProcess console;
-        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-        environment.insert(QStringLiteral("PALLIDOR_SETTINGS"), ini.fileName());
-        environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-        console.setProcessEnvironment(environment);
-        // What the program reports on its way out (a sanitizer's findings) shows in the log.
-        console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        console.start(program, arguments);
-        EXPECT_TRUE(console.waitForStarted());
-        EXPECT_TRUE(WaitFor(
-            QStringLiteral("the console program to end"),
-            [&] { return console.state() == QProcess::NotRunning; }, 60000));
-        return console.exitStatus() == QProcess::NormalExit ? console.exitCode() : -1;
+        return e2e::RunConsoleProgram(program, QStringLiteral("127.0.0.22"), arguments);
     }
 
     QList<QByteArray> sent() const {

@@ -9,12 +9,11 @@
 
 #include <arpa/inet.h>
 #include <QElapsedTimer>
-#include <QProcess>
-#include <QTemporaryFile>
 #include <chrono>
 #include <string>
 #include <thread>
 
+#include "console_program.h"
 #include "modal_script.h"
 #include "protocol/query_line.h"
 #include "proxy_lines.h"
@@ -24,28 +23,9 @@ namespace {
 
 constexpr const char* kAddress = "127.0.0.25";
 
-// Runs the program with `arguments` against the proxy at kAddress; its exit code, or -1.
 int RunConsole(const QStringList& arguments) {
-    QTemporaryFile ini;
-    EXPECT_TRUE(ini.open());
-    ini.write(QByteArray("[General]\nProxy=") + kAddress + "\n");
-    ini.flush();
-    QProcess console;
-    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PALLIDOR_SETTINGS"), ini.fileName());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    console.setProcessEnvironment(environment);
-    console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    console.start(QStringLiteral(PALLIDOR_CONSOLE), arguments);
-    EXPECT_TRUE(console.waitForStarted());
-    if (!testsupport::WaitFor(
-            QStringLiteral("the console to end"),
-            [&] { return console.state() == QProcess::NotRunning; }, 60000)) {
-        console.kill();
-        console.waitForFinished();
-        return -1;
-    }
-    return console.exitStatus() == QProcess::NormalExit ? console.exitCode() : -1;
+    return e2e::RunConsoleProgram(QStringLiteral(PALLIDOR_CONSOLE), QString::fromLatin1(kAddress),
+                                  arguments);
 }
 
 class QuitRun : public testing::Test {
