@@ -14,8 +14,4 @@ void CreateSecondaryWindows() {
     frmScreenCapture = new TfrmScreenCapture(frmMain);
 }
 
-void TfrmMain::mnuInfoAboutClick() {
-    frmAbout->exec();
-}
-
 }  // namespace pallidor

@@ -8,38 +8,20 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
-#include <chrono>
 
-#include "app/client_list_model.h"
-#include "app/main_update.h"
+#include "admin/uniAbout.h"
 #include "app/toolbar_pictures.h"
-#include "connection/roster_branches.h"
-#include "connection/uniLogin.h"
 #include "platform/application.h"
-#include "platform/client_socket.h"
 #include "platform/message_box.h"
-#include "platform/program_start.h"
 #include "platform/text_codec.h"
-#include "platform/tftp_server.h"
-#include "platform/user_name.h"
-#include "protocol/file_version.h"
-#include "protocol/hex_text.h"
-#include "protocol/line_builder.h"
 #include "protocol/toclient.h"
 
 namespace pallidor {
 
 TfrmMain* frmMain = nullptr;
-std::string ProxyHost;
-bool LoginPrompted = false;
 
 namespace {
 
-constexpr quint16 kProxyPort = 9101;
-// How long the end of the program waits for a proxy that takes no more bytes.
-constexpr std::chrono::seconds kExitSendStall{10};
-// Deepest nesting of passes over the received lines.
-constexpr int kMaxLinePasses = 32;
 const QString kNotConnected = QStringLiteral("Nicht verbunden");
 
 template <typename Handler>
@@ -51,10 +33,16 @@ auto Handle(Handler handler) {
 
 TfrmMain::TfrmMain(SettingsStore& settings, QWidget* parent)
     : QMainWindow(parent),
-      wsck(new ClientSocket(this)),
-      tftpscreenshot(new TftpServer(this)),
       settings_(settings),
-      model_(new ClientListModel(roster_, this)) {
+      session_(this),
+      classroom_(session_, settings, *this, *this),
+      model_(classroom_.rosterForView()),
+      signIn_(session_, classroom_, *this, this),
+      screenshots_(session_, settings, this),
+      administration_(session_, settings, this),
+      details_(classroom_, signIn_, session_.table(), this),
+      commands_(classroom_, signIn_, session_, this),
+      branches_(classroom_.registerBranches(session_.table())) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pallidor Lehrerinterface"));
     buildMenus();
@@ -65,21 +53,16 @@ TfrmMain::TfrmMain(SettingsStore& settings, QWidget* parent)
     resize(QSize(816, 523).expandedTo(
         {findChild<QToolBar*>(QStringLiteral("ToolBar1"))->sizeHint().width(), 0}));
 
-    wsck->onConnect = [this] { Guarded([this] { wsckConnect(); }); };
-    wsck->onRead = [this](std::string bytes) { wsckRead(std::move(bytes)); };
-    wsck->onDisconnect = [this] { Guarded([this] { wsckDisconnect(); }); };
-    wsck->onError = [this](const QString&) { Guarded([this] { wsckError(); }); };
+    branches_.push_back(signIn_.registerBranch(session_.table()));
+    branches_.push_back(commands_.registerAnswers(session_.table()));
+    session_.onConnect = [this] { wsckConnect(); };
+    session_.onDisconnect = [this] { wsckDisconnect(); };
+    session_.onError = [this] { wsckError(); };
 }
 
 TfrmMain::~TfrmMain() {
-    // The connection closes at exit without any handler running, once the lines handed to it
-    // have gone out.
-    wsck->onDisconnect = nullptr;
-    wsck->onError = nullptr;
-    wsck->finishSending(kExitSendStall);
-    // The model refers to the roster, a member that goes before Qt deletes the children.
+    // The list view goes with the window's children, after the model it shows.
     lvwClients->setModel(nullptr);
-    delete model_;
     if (frmMain == this) {
         frmMain = nullptr;
     }
@@ -92,7 +75,7 @@ void TfrmMain::buildMenus() {
     mnuDateiAnmelden = mnuDatei->addAction(QStringLiteral("&Anmelden"));
     mnuDateiConnect = mnuDatei->addAction(QStringLiteral("Erneut &verbinden"));
     mnuDateiConnect->setToolTip(QStringLiteral(
-        "Verwenden Sie diese Funktion zum Beispiel, wenn Sie die ProxyIP ge\u00E4ndert haben!"));
+        "Verwenden Sie diese Funktion zum Beispiel, wenn Sie die ProxyIP geändert haben!"));
     mnuDatei->addSeparator()->setObjectName(QStringLiteral("N1"));
     mnuDateiBeenden = mnuDatei->addAction(QStringLiteral("&Beenden"));
 
@@ -106,7 +89,7 @@ void TfrmMain::buildMenus() {
 
     mnuInfo = menuBar()->addMenu(QStringLiteral("&Info"));
     mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
-    mnuInfoAbout = mnuInfo->addAction(QStringLiteral("&\u00DCber ..."));
+    mnuInfoAbout = mnuInfo->addAction(QStringLiteral("&Über ..."));
 
     const auto bind = [this](QAction* action, const char* name, void (TfrmMain::*handler)()) {
         action->setObjectName(QString::fromLatin1(name));
@@ -187,7 +170,7 @@ void TfrmMain::buildToolBar() {
 void TfrmMain::buildClientList() {
     lvwClients = new QTreeView(this);
     lvwClients->setObjectName(QStringLiteral("lvwClients"));
-    lvwClients->setModel(model_);
+    lvwClients->setModel(&model_);
     lvwClients->setRootIsDecorated(false);
     lvwClients->setItemsExpandable(false);
     lvwClients->setUniformRowHeights(true);
@@ -233,7 +216,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         const Qt::KeyboardModifiers shift =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (key->key() == Qt::Key_F5) {
-            Guarded([this] { RequestClientList(); });
+            Guarded([this] { classroom_.RequestClientList(); });
             return true;
         }
         if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
@@ -253,101 +236,39 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::FormCreate(const std::vector<std::string>& arguments) {
     Guarded([&] {
-        LoginPrompted = false;
-        ProxyHost = settings_.ReadString("Proxy");
-        if (ProxyHost.empty()) {
+        session_.ProxyHost() = settings_.ReadString("Proxy");
+        if (session_.ProxyHost().empty()) {
             ShowMessage(QStringLiteral("Bitte stellen Sie den Proxy ein!"));
-            runFirstStartConfiguration();
+            administration_.runFirstStartConfiguration();
         }
-        openConnection();
-        startScreenshotEndpoint();
-        ReadCommandLine(arguments, options_, toDoActions_, *this);
+        session_.openConnection();
+        screenshots_.start();
+        classroom_.readCommandLine(arguments, *this);
     });
 }
 
 // Connection.
 
-void TfrmMain::openConnection() {
-    wsck->setHost(FromWire(ProxyHost));
-    wsck->setPort(kProxyPort);
-    wsck->open();
-}
-
-void TfrmMain::SendToProxy(const std::string& line) {
-    // A handler that goes on once the program is ending (its dialog or download cut short)
-    // sends nothing more.
-    if (Application::Terminated()) {
-        return;
-    }
-    wsck->send(line);
-}
-
 void TfrmMain::wsckConnect() {
-    const std::string version = GetFileVersion(CurrentProgram().path).text();
-    const std::string user = CurrentUserName();
-    connectionFailed_ = false;
-    receiveBuffer_.discardIncompleteLine();
     status[2]->setText(QStringLiteral("Verbunden mit "));
-    wsck->lookupPeerName([this](const QString& name) {
-        if (wsck->connected()) {
-            status[2]->setText(QStringLiteral("Verbunden mit ") + name);
-        }
-    });
-    SendToProxy(LineBuilder("request_auth")
-                    .add("serverversion", version)
-                    .add("winuser", StrToHexStr(user))
-                    .line());
+    session_.lookupPeerName(
+        [this](const QString& name) { status[2]->setText(QStringLiteral("Verbunden mit ") + name); });
+    signIn_.requestAuth();
     mnuDateiAnmelden->setEnabled(true);
 }
 
-void TfrmMain::wsckRead(std::string bytes) {
-    receiveBuffer_.append(bytes);
-    // A line's dialog, error box or event pass delivers the next bytes inside it, so passes
-    // nest. Past kMaxLinePasses the bytes only wait in the buffer; the innermost pass, once it
-    // returns, makes one pass for each read held meanwhile, so no line is lost or reordered
-    // and the stack stays bounded.
-    if (linePasses_ == kMaxLinePasses) {
-        ++heldReads_;
-        return;
-    }
-    ++linePasses_;
-    handOnLines();
-    while (heldReads_ > 0 && !Application::Terminated()) {
-        --heldReads_;
-        handOnLines();
-    }
-    --linePasses_;
-}
-
-void TfrmMain::handOnLines() {
-    // An error ends this pass; complete lines still waiting follow with the next bytes. Once
-    // the program is ending (the updater started, a "/quit" run done) no further line is
-    // handled, so nothing more is sent.
-    Guarded([this] {
-        while (!Application::Terminated()) {
-            std::optional<std::string> line = receiveBuffer_.takeLine();
-            if (!line) {
-                break;
-            }
-            TreatQuery(*line, *this);
-        }
-    });
-}
-
 void TfrmMain::wsckDisconnect() {
-    wsck->close();
     status[2]->setText(kNotConnected);
-    clearClientList();
+    classroom_.clearClientList();
     mnuDateiAnmelden->setEnabled(false);
     setErweitertEnabled(true);
 }
 
 void TfrmMain::wsckError() {
-    connectionFailed_ = true;
     status[2]->setText(kNotConnected);
     ShowMessage(QStringLiteral(
-        "W\u00E4hrend der Verbindung zum Pallidor Proxy ist ein Verbindungsfehler aufgetreten. "
-        "Sie k\u00F6nnen versuchen, die Verbindung erneut aufzubauen!"));
+        "Während der Verbindung zum Pallidor Proxy ist ein Verbindungsfehler aufgetreten. "
+        "Sie können versuchen, die Verbindung erneut aufzubauen!"));
     mnuDateiAnmelden->setEnabled(false);
     setErweitertEnabled(true);
     if (!Application::ShowMainForm()) {
@@ -356,11 +277,8 @@ void TfrmMain::wsckError() {
 }
 
 void TfrmMain::mnuDateiConnectClick() {
-    if (wsck->connected()) {
-        wsck->close();
-    }
-    LoginPrompted = false;
-    openConnection();
+    signIn_.resetLoginPrompt();
+    session_.reconnect();
 }
 
 void TfrmMain::mnuDateiBeendenClick() {
@@ -368,100 +286,26 @@ void TfrmMain::mnuDateiBeendenClick() {
 }
 
 void TfrmMain::mnuDateiAnmeldenClick() {
-    struct Login {
-        bool confirmed;
-        std::string user;
-        std::string password;
-    };
-    const std::optional<Login> login =
-        ExecAndRead(new TfrmLogin(this), [](const TfrmLogin& dialog) {
-            return Login{dialog.confirmed(), ToWire(dialog.txtUsername->text()),
-                         ToWire(dialog.txtPassword->text())};
-        });
-    if (login && login->confirmed) {
-        SendToProxy(LineBuilder("authenticate")
-                        .add("username", login->user)
-                        .add("password", login->password)
-                        .line());
-    }
+    signIn_.login();
 }
 
 void TfrmMain::setErweitertEnabled(bool enabled) {
     mnuErweitert->menuAction()->setEnabled(enabled);
 }
 
-void TfrmMain::clearClientList() {
-    roster_.clear();
+void TfrmMain::showAuthLevel(int level) {
+    static const std::array<QString, 3> kLevels = {QStringLiteral("Nicht angemeldet"),
+                                                   QStringLiteral("Normalbenutzer"),
+                                                   QStringLiteral("Administrator")};
+    status[0]->setText(kLevels[static_cast<std::size_t>(level)]);
+    setErweitertEnabled(level == 2);
 }
 
-// Dispatcher branches of the connection and the client list.
-
-void TfrmMain::ProcessMessages() {
-    Application::ProcessMessages();
+void TfrmMain::showUserName(const std::string& name) {
+    status[1]->setText(FromWire(name));
 }
 
-LineEnd TfrmMain::OnAuthStatus(const ParamList& line) {
-    if (RunUpdate(GetParamValue(line, "newversion"))) {
-        return LineEnd::Done;
-    }
-    const std::string level = GetParamValue(line, "authstatus");
-    if (level == "0") {
-        clearClientList();
-        status[0]->setText(QStringLiteral("Nicht angemeldet"));
-        status[1]->clear();
-        setErweitertEnabled(false);
-        authLevel_ = 0;
-        if (!LoginPrompted) {
-            LoginPrompted = true;
-            mnuDateiAnmeldenClick();
-            ProcessMessages();
-            return LineEnd::Done;
-        }
-        ShowMessage(QStringLiteral("Die Anmeldung am Proxy ist fehlgeschlagen!"));
-    } else if (level == "1") {
-        status[0]->setText(QStringLiteral("Normalbenutzer"));
-        setErweitertEnabled(false);
-        authLevel_ = 1;
-    } else {
-        status[0]->setText(QStringLiteral("Administrator"));
-        setErweitertEnabled(true);
-        authLevel_ = 2;
-    }
-    status[1]->setText(FromWire(HexStrToStr(GetParamValue(line, "username"))));
-    clearClientList();
-    RequestClientList();
-    return LineEnd::ProcessEvents;
-}
-
-void TfrmMain::RequestClientList() {
-    pallidor::RequestClientList(roster_, *this, options_.roomParam,
-                                [this] { return settings_.ReadString("selectedroom"); });
-}
-
-RosterContext TfrmMain::rosterContext() {
-    return RosterContext{roster_, *this, [this] { return lockAllActive_; }};
-}
-
-void TfrmMain::OnRefresh(const ParamList& line) {
-    RefreshBranch(rosterContext(), line);
-    RunToDoActions(toDoActions_, roster_.rows(), *this, options_.quitAfterActions, *this);
-}
-
-void TfrmMain::OnClientUpdate(const ParamList& line) {
-    ClientUpdateBranch(rosterContext(), line);
-}
-
-void TfrmMain::OnClientDelete(const ParamList& line) {
-    ClientDeleteBranch(roster_, line);
-}
-
-void TfrmMain::OnRoomForFilter(const ParamList& line) {
-    SendSubclassBranch(roster_, *this, line);
-}
-
-std::string TfrmMain::ClientLookup(const std::string& ip) const {
-    return roster_.ClientLookup(ip);
-}
+// The client list.
 
 std::vector<int> TfrmMain::SelectedRows() const {
     std::vector<int> rows;
@@ -475,6 +319,93 @@ std::vector<int> TfrmMain::SelectedRows() const {
 int TfrmMain::FocusedRow() const {
     const QModelIndex current = lvwClients->selectionModel()->currentIndex();
     return current.isValid() ? current.row() : -1;
+}
+
+void TfrmMain::showLockAll(bool active) {
+    if (active) {
+        status[3]->setText(QStringLiteral("Alle sperren aktiv!"));
+    } else {
+        status[3]->clear();
+    }
+}
+
+// Commands.
+
+void TfrmMain::tlbLockClick() {
+    classroom_.SendToSelectedClients(kLockCommand);
+}
+
+void TfrmMain::tlbUnlockClick() {
+    classroom_.SendToSelectedClients(kUnlockCommand);
+}
+
+void TfrmMain::mnuErweitertExitClientClick() {
+    classroom_.SendToSelectedClients("action|unload");
+}
+
+void TfrmMain::mnuErweitertRestartClick() {
+    classroom_.SendToSelectedClients("action|restart");
+}
+
+void TfrmMain::tlbLockAllClick() {
+    classroom_.lockAll();
+}
+
+void TfrmMain::tlbUnlockAllClick() {
+    classroom_.unlockAll();
+}
+
+// One item per row, remembering the row's position at the time the menu opens.
+void TfrmMain::fillSingleComputerMenu(QMenu* menu, std::string_view clientCommand) {
+    menu->clear();
+    for (int row = 0; row < Roster().rowCount(); ++row) {
+        QAction* item = menu->addAction(FromWire(Roster().row(row).computerName));
+        connect(item, &QAction::triggered, this,
+                Handle([this, row, clientCommand] { classroom_.sendToRowAt(row, clientCommand); }));
+    }
+}
+
+void TfrmMain::mnuClientsLockPopup() {
+    fillSingleComputerMenu(mnuClientsLock, kLockCommand);
+}
+
+void TfrmMain::mnuClientsUnlockPopup() {
+    fillSingleComputerMenu(mnuClientsUnlock, kUnlockCommand);
+}
+
+void TfrmMain::tlbRunClick() {
+    commands_.run();
+}
+
+void TfrmMain::tlbMessageClick() {
+    commands_.message();
+}
+
+void TfrmMain::tlbSendKeysClick() {
+    commands_.sendKeys();
+}
+
+void TfrmMain::tlbShutdownClick() {
+    commands_.shutdown();
+}
+
+void TfrmMain::tlbScreenshotClick() {
+    const int row = FocusedRow();
+    if (row >= 0) {
+        screenshots_.request(Roster().row(row).ip);
+    }
+}
+
+void TfrmMain::lvwClientsDblClick() {
+    details_.open();
+}
+
+void TfrmMain::mnuErweitertKonfigClick() {
+    administration_.openKonfig();
+}
+
+void TfrmMain::mnuInfoAboutClick() {
+    frmAbout->exec();
 }
 
 // Reading the command line.

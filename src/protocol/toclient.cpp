@@ -4,12 +4,6 @@
 
 namespace pallidor {
 
-namespace {
-
-constexpr std::string_view kLock = "action|lock";
-
-}  // namespace
-
 std::string ToClientLine(const std::vector<std::string>& destinations, std::string_view command) {
     LineBuilder builder("toclient");
     for (std::size_t i = 0; i < destinations.size(); ++i) {
@@ -43,7 +37,7 @@ std::string AutoLockLine(std::string_view ip) {
     return LineBuilder("toclient")
         .add("ClientDst0", ip)
         .add("ClientCount", "1")
-        .add("ClientData0", kLock)
+        .add("ClientData0", kLockCommand)
         .line();
 }
 

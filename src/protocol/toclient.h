@@ -7,6 +7,10 @@
 
 namespace pallidor {
 
+// The client commands of the lock and unlock buttons and menus.
+inline constexpr std::string_view kLockCommand = "action|lock";
+inline constexpr std::string_view kUnlockCommand = "action|unlock";
+
 // Selected-rows form; also the all-rows form and, with one destination, the to-do form.
 std::string ToClientLine(const std::vector<std::string>& destinations, std::string_view command);
 // The selected-rows form to every destination that a line can name: one whose IP holds CR, LF

@@ -1,0 +1,34 @@
+#pragma once
+// The client details of the first selected computer, and the process lists that reach them
+// while they are open.
+
+#include <QPointer>
+
+#include "connection/dispatch_table.h"
+
+class QWidget;
+
+namespace pallidor {
+
+class Classroom;
+class SignIn;
+class TfrmClientDetails;
+
+class ClientDetails {
+public:
+    ClientDetails(Classroom& classroom, const SignIn& signIn, DispatchTable& table,
+                  QWidget* dialogParent);
+
+    // lvwClientsDblClick: nothing without a selected row.
+    void open();
+
+private:
+    void OnProcessList(const QPointer<TfrmClientDetails>& details, const ParamList& line);
+
+    Classroom& classroom_;
+    const SignIn& signIn_;
+    DispatchTable& table_;
+    QWidget* dialogParent_;
+};
+
+}  // namespace pallidor

@@ -1,0 +1,80 @@
+#include "commands/command_dialogs.h"
+
+#include "commands/message_input.h"
+#include "commands/run_message_rules.h"
+#include "commands/send_keys_rules.h"
+#include "commands/shutdown_rules.h"
+#include "commands/uniMessage.h"
+#include "commands/uniRun.h"
+#include "commands/uniSendKeys.h"
+#include "commands/uniShutdown.h"
+#include "connection/classroom.h"
+#include "connection/sign_in.h"
+#include "platform/modal_dialog.h"
+#include "protocol/hex_text.h"
+
+namespace pallidor {
+namespace {
+
+// A command asked for by a dialog that may have nothing to send.
+using AskedCommand = std::optional<std::optional<std::string>>;
+
+}  // namespace
+
+CommandDialogs::CommandDialogs(Classroom& classroom, const SignIn& signIn, LineSink& proxy,
+                               QWidget* dialogParent)
+    : classroom_(classroom), signIn_(signIn), proxy_(proxy), dialogParent_(dialogParent) {}
+
+DispatchTable::Registration CommandDialogs::registerAnswers(DispatchTable& table) {
+    return table.add("message", [this](const ParamList& line) { OnStudentMessage(line); });
+}
+
+void CommandDialogs::run() {
+    const AskedCommand command = ExecAndRead<TfrmRun>(
+        [](const TfrmRun& dialog) { return RunCommand(dialog.program()); }, dialogParent_);
+    sendAsked(command);
+}
+
+void CommandDialogs::message() {
+    const std::optional<MessageInput> input = AskForMessage(dialogParent_);
+    sendAsked(input ? AskedCommand(MessageCommand(input->message, input->allowAnswer))
+                    : std::nullopt);
+}
+
+void CommandDialogs::sendAsked(const AskedCommand& command) {
+    if (command && *command) {
+        classroom_.SendToSelectedClients(**command);
+    }
+}
+
+void CommandDialogs::sendKeys() {
+    const AskedCommand command = ExecAndRead<TfrmSendKeys>(
+        [](const TfrmSendKeys& dialog) {
+            return dialog.result() == QDialog::Accepted
+                       ? std::optional<std::string>(SendKeysCommand(dialog.keys()))
+                       : std::nullopt;
+        },
+        dialogParent_);
+    sendAsked(command);
+}
+
+void CommandDialogs::shutdown() {
+    const AskedCommand command = ExecAndRead<TfrmShutdown>(
+        [](const TfrmShutdown& dialog) {
+            return dialog.result() == QDialog::Accepted
+                       ? std::optional<std::string>(ShutdownCommand(dialog.mode()))
+                       : std::nullopt;
+        },
+        signIn_.AuthLevel(), dialogParent_);
+    sendAsked(command);
+}
+
+void CommandDialogs::OnStudentMessage(const ParamList& line) {
+    const std::string sendingClient = GetParamValue(line, "sendingclient");
+    auto* window = new TfrmMessage(proxy_, dialogParent_);
+    window->SetAnswer(sendingClient, classroom_.ClientLookup(sendingClient),
+                      HexStrToStr(GetParamValue(line, "message")));
+    window->show();
+}
+
+}  // namespace pallidor

@@ -1,0 +1,43 @@
+#pragma once
+// The classroom commands that ask first (run a program, a message, keys, shutdown), sent to
+// the selected rows once their dialog has closed, and the students' answers, each in a
+// window of its own.
+
+#include <optional>
+#include <string>
+
+#include "connection/dispatch_table.h"
+
+class QWidget;
+
+namespace pallidor {
+
+class Classroom;
+class LineSink;
+class SignIn;
+
+class CommandDialogs {
+public:
+    CommandDialogs(Classroom& classroom, const SignIn& signIn, LineSink& proxy,
+                   QWidget* dialogParent);
+
+    // "message": a student's answer.
+    [[nodiscard]] DispatchTable::Registration registerAnswers(DispatchTable& table);
+
+    void run();
+    void message();
+    void sendKeys();
+    void shutdown();
+
+private:
+    // Sends what a dialog asked for, if anything, to the selected rows.
+    void sendAsked(const std::optional<std::optional<std::string>>& command);
+    void OnStudentMessage(const ParamList& line);
+
+    Classroom& classroom_;
+    const SignIn& signIn_;
+    LineSink& proxy_;
+    QWidget* dialogParent_;
+};
+
+}  // namespace pallidor

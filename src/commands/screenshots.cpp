@@ -1,0 +1,46 @@
+#include "commands/screenshots.h"
+
+#include "commands/uniScreenCapture.h"
+#include "connection/line_sink.h"
+#include "platform/application.h"
+#include "platform/tftp_server.h"
+#include "protocol/toclient.h"
+
+namespace pallidor {
+
+Screenshots::Screenshots(LineSink& proxy, SettingsStore& settings, QObject* owner)
+    : proxy_(proxy), settings_(settings), tftpscreenshot_(std::make_unique<TftpServer>(owner)) {
+    tftpscreenshot_->setObjectName(QStringLiteral("tftpscreenshot"));
+    // Both decisions run on the user-interface thread.
+    tftpscreenshot_->onWriteFile = [this](const std::string& fileName, const std::string& peerIp) {
+        bool granted = false;
+        Guarded([&] { granted = tftpscreenshotWriteFile(fileName, peerIp); });
+        return granted;
+    };
+    tftpscreenshot_->onTransferComplete = [this](std::string bytes, bool) {
+        Guarded([&] { tftpscreenshotTransferComplete(std::move(bytes)); });
+    };
+}
+
+Screenshots::~Screenshots() = default;
+
+void Screenshots::start() {
+    tftpscreenshot_->start();
+}
+
+void Screenshots::request(const std::string& ip) {
+    proxy_.SendToProxy(SingleComputerLine(ip, "action|sendscreenshot"));
+    state_.Requested(ip);
+}
+
+bool Screenshots::tftpscreenshotWriteFile(const std::string& fileName, const std::string& peerIp) {
+    return state_.WriteFile(fileName, peerIp);
+}
+
+void Screenshots::tftpscreenshotTransferComplete(std::string bytes) {
+    state_.TransferComplete(std::move(bytes), [this](const std::string& received) {
+        frmScreenCapture->ShowScreenshot(received, settings_);
+    });
+}
+
+}  // namespace pallidor

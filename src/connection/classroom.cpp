@@ -1,0 +1,98 @@
+#include "connection/classroom.h"
+
+#include "protocol/toclient.h"
+
+namespace pallidor {
+Classroom::Classroom(LineSink& proxy, SettingsStore& settings, ClassroomView& view,
+                     QuitRequest& quit)
+    : proxy_(proxy), settings_(settings), view_(view), quit_(quit) {}
+
+std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTable& table) {
+    std::vector<DispatchTable::Registration> registrations;
+    registrations.push_back(table.add("refresh", [this](const ParamList& line) {
+        RefreshBranch(rosterContext(), line);
+        RunToDoActions(toDoActions_, roster_.rows(), proxy_, options_.quitAfterActions, quit_);
+    }));
+    registrations.push_back(table.add(
+        "clientupdate", [this](const ParamList& line) { ClientUpdateBranch(rosterContext(), line); }));
+    registrations.push_back(table.add(
+        "clientdelete", [this](const ParamList& line) { ClientDeleteBranch(roster_, line); }));
+    registrations.push_back(table.add("sendsubclass", [this](const ParamList& line) {
+        SendSubclassBranch(roster_, proxy_, line);
+    }));
+    return registrations;
+}
+
+void Classroom::readCommandLine(const std::vector<std::string>& arguments,
+                                CommandLinePorts& ports) {
+    ReadCommandLine(arguments, options_, toDoActions_, ports);
+}
+
+RosterContext Classroom::rosterContext() {
+    return RosterContext{roster_, proxy_, [this] { return lockAllActive_; }};
+}
+
+void Classroom::RequestClientList() {
+    pallidor::RequestClientList(roster_, proxy_, options_.roomParam,
+                                [this] { return settings_.ReadString("selectedroom"); });
+}
+
+void Classroom::clearClientList() {
+    roster_.clear();
+}
+
+std::string Classroom::ClientLookup(const std::string& ip) const {
+    return roster_.ClientLookup(ip);
+}
+
+void Classroom::SendToSelectedClients(std::string_view clientCommand) {
+    std::vector<std::string> destinations;
+    for (const int row : view_.SelectedRows()) {
+        destinations.push_back(roster_.row(row).ip);
+    }
+    const ToClientEnvelope envelope = ToSendableClients(destinations, clientCommand);
+    proxy_.SendToProxy(envelope.line);
+    ReportLeftOut(envelope.leftOut);
+}
+
+const ClientEntry* Classroom::firstSelected() const {
+    const std::vector<int> selected = view_.SelectedRows();
+    return selected.empty() ? nullptr : &roster_.row(selected.front());
+}
+
+bool Classroom::sendToAllRows(std::string_view clientCommand) {
+    std::vector<std::string> destinations;
+    destinations.reserve(static_cast<std::size_t>(roster_.rowCount()));
+    for (int row = 0; row < roster_.rowCount(); ++row) {
+        destinations.push_back(roster_.row(row).ip);
+    }
+    const ToClientEnvelope envelope = ToSendableClients(destinations, clientCommand);
+    proxy_.SendToProxy(envelope.line);
+    return envelope.leftOut;
+}
+
+// The state and the panel are set before an unsendable row is reported.
+void Classroom::setLockAll(std::string_view clientCommand, bool active) {
+    const bool leftOut = sendToAllRows(clientCommand);
+    lockAllActive_ = active;
+    view_.showLockAll(active);
+    ReportLeftOut(leftOut);
+}
+
+void Classroom::lockAll() {
+    setLockAll(kLockCommand, true);
+}
+
+void Classroom::unlockAll() {
+    setLockAll(kUnlockCommand, false);
+}
+
+// The list may have changed while the menu was open: the item stands for whatever row has its
+// position now, and for none when the list has shrunk below it.
+void Classroom::sendToRowAt(int position, std::string_view clientCommand) {
+    if (position < roster_.rowCount()) {
+        proxy_.SendToProxy(SingleComputerLine(roster_.row(position).ip, clientCommand));
+    }
+}
+
+}  // namespace pallidor

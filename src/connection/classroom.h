@@ -1,0 +1,79 @@
+#pragma once
+// The classroom: the client list with its room filter, the command-line actions waiting for
+// the first list, locking all, and the commands sent to rows and to all rows. It has no
+// widgets; the main window shows what it holds and tells it which rows are selected.
+
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "connection/client_roster.h"
+#include "connection/command_line.h"
+#include "connection/dispatch_table.h"
+#include "connection/line_sink.h"
+#include "connection/roster_branches.h"
+#include "connection/settings_store.h"
+#include "connection/todo_actions.h"
+
+namespace pallidor {
+
+// What the classroom needs of the window that shows it.
+class ClassroomView {
+public:
+    // Rows of the client list that are selected, in display order.
+    virtual std::vector<int> SelectedRows() const = 0;
+    // Shows that locking all is in force, or clears that.
+    virtual void showLockAll(bool active) = 0;
+
+protected:
+    ~ClassroomView() = default;
+};
+
+class Classroom {
+public:
+    Classroom(LineSink& proxy, SettingsStore& settings, ClassroomView& view, QuitRequest& quit);
+
+    // The client list's branches: "refresh", "clientupdate", "clientdelete" and, while no
+    // dialog takes it, "sendsubclass".
+    [[nodiscard]] std::vector<DispatchTable::Registration> registerBranches(DispatchTable& table);
+
+    // The command line, read once while the main window is created.
+    void readCommandLine(const std::vector<std::string>& arguments, CommandLinePorts& ports);
+
+    const ClientRoster& Roster() const { return roster_; }
+    // For the list view's model, which follows the rows.
+    ClientRoster& rosterForView() { return roster_; }
+
+    void RequestClientList();
+    void clearClientList();
+    std::string ClientLookup(const std::string& ip) const;
+
+    // The selected rows' IPs, in one line. Rows whose IP cannot be sent are left out and
+    // reported once the line has gone.
+    void SendToSelectedClients(std::string_view clientCommand);
+    // The first selected row, or null.
+    const ClientEntry* firstSelected() const;
+    // tlbLockAllClick and tlbUnlockAllClick: every listed row, and whether rows added later
+    // are locked as they come (LockAllActive).
+    void lockAll();
+    void unlockAll();
+    // One computer of the drop-down menus, by the position its item was given.
+    void sendToRowAt(int position, std::string_view clientCommand);
+
+private:
+    // Every row in one line; true when rows whose IP cannot be sent were left out.
+    bool sendToAllRows(std::string_view clientCommand);
+    void setLockAll(std::string_view clientCommand, bool active);
+    RosterContext rosterContext();
+
+    LineSink& proxy_;
+    SettingsStore& settings_;
+    ClassroomView& view_;
+    QuitRequest& quit_;
+    ClientRoster roster_;
+    ToDoQueue toDoActions_;
+    CommandLineOptions options_;
+    bool lockAllActive_ = false;  // LockAllActive
+};
+
+}  // namespace pallidor

@@ -1,0 +1,136 @@
+#include "connection/proxy_session.h"
+
+#include <chrono>
+
+#include "platform/application.h"
+#include "platform/client_socket.h"
+#include "platform/text_codec.h"
+
+namespace pallidor {
+namespace {
+
+constexpr quint16 kProxyPort = 9101;
+// How long the end of the program waits for a proxy that takes no more bytes.
+constexpr std::chrono::seconds kExitSendStall{10};
+// Deepest nesting of passes over the received lines.
+constexpr int kMaxLinePasses = 32;
+
+void Notify(const std::function<void()>& handler) {
+    if (handler) {
+        handler();
+    }
+}
+
+}  // namespace
+
+ProxySession::ProxySession(QObject* parent)
+    : QObject(parent),
+      wsck_(new ClientSocket(this)),
+      table_([] { Application::ProcessMessages(); }) {
+    setObjectName(QStringLiteral("ProxySession"));
+    wsck_->setObjectName(QStringLiteral("wsck"));
+    wsck_->onConnect = [this] { wsckConnect(); };
+    wsck_->onRead = [this](std::string bytes) { wsckRead(std::move(bytes)); };
+    wsck_->onDisconnect = [this] { wsckDisconnect(); };
+    wsck_->onError = [this](const QString&) { wsckError(); };
+}
+
+ProxySession::~ProxySession() {
+    // The connection closes at exit without any handler running, once the lines handed to it
+    // have gone out.
+    wsck_->onDisconnect = nullptr;
+    wsck_->onError = nullptr;
+    wsck_->finishSending(kExitSendStall);
+}
+
+void ProxySession::openConnection() {
+    wsck_->setHost(FromWire(proxyHost_));
+    wsck_->setPort(kProxyPort);
+    wsck_->open();
+}
+
+void ProxySession::reconnect() {
+    if (wsck_->connected()) {
+        wsck_->close();
+    }
+    openConnection();
+}
+
+bool ProxySession::connected() const {
+    return wsck_->connected();
+}
+
+void ProxySession::lookupPeerName(std::function<void(const QString&)> done) {
+    wsck_->lookupPeerName([this, done = std::move(done)](const QString& name) {
+        if (wsck_->connected()) {
+            done(name);
+        }
+    });
+}
+
+void ProxySession::SendToProxy(const std::string& line) {
+    // A handler that goes on once the program is ending (its dialog or download cut short)
+    // sends nothing more.
+    if (Application::Terminated()) {
+        return;
+    }
+    wsck_->send(line);
+}
+
+void ProxySession::wsckConnect() {
+    Guarded([this] {
+        connectionFailed_ = false;
+        receiveBuffer_.discardIncompleteLine();
+        Notify(onConnect);
+    });
+}
+
+void ProxySession::wsckRead(std::string bytes) {
+    receiveBuffer_.append(bytes);
+    // A line's dialog, error box or event pass delivers the next bytes inside it, so passes
+    // nest. Past kMaxLinePasses the bytes only wait in the buffer; the innermost pass, once it
+    // returns, makes one pass for each read held meanwhile, so no line is lost or reordered
+    // and the stack stays bounded.
+    if (linePasses_ == kMaxLinePasses) {
+        ++heldReads_;
+        return;
+    }
+    ++linePasses_;
+    handOnLines();
+    while (heldReads_ > 0 && !Application::Terminated()) {
+        --heldReads_;
+        handOnLines();
+    }
+    --linePasses_;
+}
+
+void ProxySession::handOnLines() {
+    // An error ends this pass; complete lines still waiting follow with the next bytes. Once
+    // the program is ending (the updater started, a "/quit" run done) no further line is
+    // handled, so nothing more is sent.
+    Guarded([this] {
+        while (!Application::Terminated()) {
+            std::optional<std::string> line = receiveBuffer_.takeLine();
+            if (!line) {
+                break;
+            }
+            table_.TreatQuery(*line);
+        }
+    });
+}
+
+void ProxySession::wsckDisconnect() {
+    Guarded([this] {
+        wsck_->close();
+        Notify(onDisconnect);
+    });
+}
+
+void ProxySession::wsckError() {
+    Guarded([this] {
+        connectionFailed_ = true;
+        Notify(onError);
+    });
+}
+
+}  // namespace pallidor

@@ -1,0 +1,102 @@
+#include "connection/sign_in.h"
+
+#include "connection/classroom.h"
+#include "connection/proxy_session.h"
+#include "connection/uniLogin.h"
+#include "connection/update_download.h"
+#include "platform/application.h"
+#include "platform/http_fetch.h"
+#include "platform/message_box.h"
+#include "platform/modal_dialog.h"
+#include "platform/program_start.h"
+#include "platform/text_codec.h"
+#include "platform/user_name.h"
+#include "protocol/file_version.h"
+#include "protocol/hex_text.h"
+#include "protocol/line_builder.h"
+
+namespace pallidor {
+
+// What the update downloads and starts its updater with, made when first offered.
+struct SignIn::UpdateParts {
+    HttpFetch http;
+    DetachedStarter starter;
+    UpdateDownload download{http, starter, CurrentProgram(), [] { Application::Terminate(); }};
+};
+
+SignIn::SignIn(ProxySession& session, Classroom& classroom, SignInView& view,
+               QWidget* dialogParent)
+    : session_(session), classroom_(classroom), view_(view), dialogParent_(dialogParent) {}
+
+SignIn::~SignIn() = default;
+
+DispatchTable::Registration SignIn::registerBranch(DispatchTable& table) {
+    return table.addEnding("authstatus",
+                           [this](const ParamList& line) { return OnAuthStatus(line); });
+}
+
+void SignIn::requestAuth() {
+    const std::string version = GetFileVersion(CurrentProgram().path).text();
+    const std::string user = CurrentUserName();
+    session_.SendToProxy(LineBuilder("request_auth")
+                             .add("serverversion", version)
+                             .add("winuser", StrToHexStr(user))
+                             .line());
+}
+
+void SignIn::login() {
+    struct Login {
+        bool confirmed;
+        std::string user;
+        std::string password;
+    };
+    const std::optional<Login> login = ExecAndRead<TfrmLogin>(
+        [](const TfrmLogin& dialog) {
+            return Login{dialog.confirmed(), ToWire(dialog.txtUsername->text()),
+                         ToWire(dialog.txtPassword->text())};
+        },
+        dialogParent_);
+    if (login && login->confirmed) {
+        session_.SendToProxy(LineBuilder("authenticate")
+                                 .add("username", login->user)
+                                 .add("password", login->password)
+                                 .line());
+    }
+}
+
+bool SignIn::RunUpdate(const std::string& newVersion) {
+    if (!update_) {
+        update_ = std::make_unique<UpdateParts>();
+    }
+    // A download cut short because the program is ending stops the sign-in as well.
+    return update_->download.Run(newVersion, session_.ProxyHost()) || Application::Terminated();
+}
+
+LineEnd SignIn::OnAuthStatus(const ParamList& line) {
+    if (RunUpdate(GetParamValue(line, "newversion"))) {
+        return LineEnd::Done;
+    }
+    const std::string level = GetParamValue(line, "authstatus");
+    if (level == "0") {
+        classroom_.clearClientList();
+        authLevel_ = 0;
+        view_.showAuthLevel(authLevel_);
+        view_.showUserName({});
+        if (!loginPrompted_) {
+            loginPrompted_ = true;
+            login();
+            Application::ProcessMessages();
+            return LineEnd::Done;
+        }
+        ShowMessage(QStringLiteral("Die Anmeldung am Proxy ist fehlgeschlagen!"));
+    } else {
+        authLevel_ = level == "1" ? 1 : 2;
+        view_.showAuthLevel(authLevel_);
+    }
+    view_.showUserName(HexStrToStr(GetParamValue(line, "username")));
+    classroom_.clearClientList();
+    classroom_.RequestClientList();
+    return LineEnd::ProcessEvents;
+}
+
+}  // namespace pallidor

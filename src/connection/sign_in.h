@@ -1,0 +1,61 @@
+#pragma once
+// Signing in at the proxy: the request once connected, the login dialog, the "authstatus"
+// reply with its update step, and the level the teacher is signed in with.
+
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "connection/dispatch_table.h"
+
+class QWidget;
+
+namespace pallidor {
+
+class Classroom;
+class ProxySession;
+
+// What the sign-in shows in the main window.
+class SignInView {
+public:
+    // The level's panel and the administrator's menu: 0 not signed in, 1 teacher, 2 admin.
+    virtual void showAuthLevel(int level) = 0;
+    // The signed-in user's name (wire text), empty to clear it.
+    virtual void showUserName(const std::string& name) = 0;
+
+protected:
+    ~SignInView() = default;
+};
+
+class SignIn {
+public:
+    SignIn(ProxySession& session, Classroom& classroom, SignInView& view, QWidget* dialogParent);
+    ~SignIn();
+
+    [[nodiscard]] DispatchTable::Registration registerBranch(DispatchTable& table);
+
+    // The connection is established: asks the proxy for the sign-in state.
+    void requestAuth();
+    // A new connection may offer the login dialog by itself once more.
+    void resetLoginPrompt() { loginPrompted_ = false; }
+    // mnuDateiAnmeldenClick: the login dialog, and the user and password when confirmed.
+    void login();
+    int AuthLevel() const { return authLevel_; }
+
+private:
+    LineEnd OnAuthStatus(const ParamList& line);
+    // The update step: true when nothing more of the line may run (the updater was started,
+    // or the program is ending).
+    bool RunUpdate(const std::string& newVersion);
+
+    ProxySession& session_;
+    Classroom& classroom_;
+    SignInView& view_;
+    QWidget* dialogParent_;
+    struct UpdateParts;
+    std::unique_ptr<UpdateParts> update_;
+    bool loginPrompted_ = false;  // LoginPrompted: the login dialog was offered by itself
+    int authLevel_ = 0;           // AuthLevel
+};
+
+}  // namespace pallidor
