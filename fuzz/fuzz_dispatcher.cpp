@@ -1,59 +1,56 @@
-// Received bytes through framing and the dispatcher into the client list's branches, as the
-// main window runs them: errors leave a line and the next line is handled.
+// Received bytes through framing and the dispatch table into the classroom's branches, as the
+// proxy session runs them: errors leave a line and the next line is handled. Other lines open
+// and close a dialog's registration over the room branch and switch locking all.
 
 #include <fuzzer/FuzzedDataProvider.h>
 
 #include <cstdlib>
+#include <optional>
 #include <string>
+#include <vector>
 
-#include "connection/dispatcher.h"
-#include "connection/roster_branches.h"
+#include "connection/classroom.h"
+#include "connection/dispatch_table.h"
 #include "protocol/errors.h"
 #include "protocol/receive_buffer.h"
 
 namespace {
 
-class Console : public pallidor::DispatchTarget, public pallidor::LineSink {
+class Console : public pallidor::LineSink,
+                public pallidor::SettingsStore,
+                public pallidor::ClassroomView,
+                public pallidor::QuitRequest {
 public:
-    pallidor::ClientRoster roster;
-    bool lockAll = false;
-    bool konfigOpen = false;
+    Console() : branches_(classroom_.registerBranches(table_)) {
+        branches_.push_back(table_.add("authstatus", [this](const pallidor::ParamList&) {
+            lockAll_ = !lockAll_;
+            lockAll_ ? classroom_.lockAll() : classroom_.unlockAll();
+        }));
+        branches_.push_back(table_.add("configure", [this](const pallidor::ParamList&) {
+            if (konfig_) {
+                konfig_.reset();
+            } else {
+                konfig_ = table_.add("sendsubclass", [](const pallidor::ParamList&) {});
+            }
+        }));
+    }
 
     void SendToProxy(const std::string& line) override {
         if (line.size() < 2 || line.compare(line.size() - 2, 2, "\r\n") != 0) {
             std::abort();
         }
     }
-    bool KonfigOpen() const override { return konfigOpen; }
-    bool DetailsOpen() const override { return false; }
-    void OnRefresh(const pallidor::ParamList& line) override {
-        pallidor::RefreshBranch(context(), line);
-    }
-    pallidor::LineEnd OnAuthStatus(const pallidor::ParamList&) override {
-        lockAll = !lockAll;
-        roster.clear();
-        return pallidor::LineEnd::ProcessEvents;
-    }
-    void OnClientUpdate(const pallidor::ParamList& line) override {
-        pallidor::ClientUpdateBranch(context(), line);
-    }
-    void OnClientDelete(const pallidor::ParamList& line) override {
-        pallidor::ClientDeleteBranch(roster, line);
-    }
-    void OnStudentMessage(const pallidor::ParamList&) override {}
-    void OnProcessList(const pallidor::ParamList&) override {}
-    void OnRoomListForKonfig(const pallidor::ParamList&) override {}
-    void OnRoomForKonfig(const pallidor::ParamList&) override {}
-    void OnRoomForFilter(const pallidor::ParamList& line) override {
-        pallidor::SendSubclassBranch(roster, *this, line);
-    }
-    void OnUsers(const pallidor::ParamList&) override {}
-    void OnSettings(const pallidor::ParamList&) override {}
-    void OnUserDetail(const pallidor::ParamList&) override { konfigOpen = !konfigOpen; }
-    void ProcessMessages() override {}
+    std::string ReadString(const std::string&) override { return {}; }
+    void WriteString(const std::string&, const std::string&) override {}
+    std::vector<int> SelectedRows() const override { return {}; }
+    void showLockAll(bool) override {}
+    void requestQuit() override {}
+
+    void treat(const std::string& line) { table_.TreatQuery(line); }
 
     // The rows stay sorted and their addresses unique, whatever arrived.
     void check() const {
+        const pallidor::ClientRoster& roster = classroom_.Roster();
         for (int row = 1; row < roster.rowCount(); ++row) {
             if (pallidor::lvwClientsCompare(roster.row(row - 1), roster.row(row)) > 0 ||
                 roster.indexOf(roster.row(row).ip) != row) {
@@ -63,9 +60,11 @@ public:
     }
 
 private:
-    pallidor::RosterContext context() {
-        return pallidor::RosterContext{roster, *this, [this] { return lockAll; }};
-    }
+    pallidor::DispatchTable table_{[] {}};
+    pallidor::Classroom classroom_{*this, *this, *this, *this};
+    std::vector<pallidor::DispatchTable::Registration> branches_;
+    std::optional<pallidor::DispatchTable::Registration> konfig_;
+    bool lockAll_ = false;
 };
 
 }  // namespace
@@ -78,7 +77,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         buffer.append(input.ConsumeRandomLengthString(512));
         try {
             while (std::optional<std::string> line = buffer.takeLine()) {
-                pallidor::TreatQuery(*line, console);
+                console.treat(*line);
             }
         } catch (const pallidor::ConsoleError&) {
             // Shown in the error box; the remaining lines follow with the next bytes.

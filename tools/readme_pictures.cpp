@@ -25,6 +25,7 @@
 #include "console_support.h"
 #include "memory_settings.h"
 #include "modal_script.h"
+#include "named_child.h"
 #include "platform/application.h"
 #include "platform/tftp_server.h"
 #include "sim_proxy.h"
@@ -203,7 +204,7 @@ void GrabKonfig(pallidor::TfrmMain& window, const QString& path) {
         }
         konfig.reject();
     });
-    window.mnuErweitertKonfig->trigger();
+    testsupport::Named<QAction>(window, "mnuErweitertKonfig")->trigger();
     Require(grabbed, "configuration dialog not grabbed");
 }
 
@@ -230,16 +231,17 @@ void GrabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const
                         return sender >= 0;
                     }),
             "sender not listed");
-    SelectRows(window.lvwClients, {sender});
+    SelectRows(testsupport::Named<QTreeView>(window, "lvwClients"), {sender});
     proxy.skipReceivedLines();
-    window.tlbScreenshot->click();
+    testsupport::Named<QToolButton>(window, "tlbScreenshot")->click();
     Require(proxy.waitForLine("action,toclient").has_value(), "no screenshot request");
 
     QProcess curl;
     curl.start(
         QStringLiteral("curl"),
         {QStringLiteral("-s"), QStringLiteral("-T"), source,
-         QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg").arg(window.tftpscreenshot->port())});
+         QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg")
+             .arg(testsupport::Named<pallidor::TftpServer>(window, "tftpscreenshot")->port())});
     Require(WaitFor(
                 QStringLiteral("curl to end"), [&] { return curl.state() == QProcess::NotRunning; },
                 20000) &&
@@ -262,7 +264,7 @@ void TakePictures(const QString& folder) {
 
     pallidor::TfrmMain window(settings);
     pallidor::frmMain = &window;
-    window.tftpscreenshot->setPort(0);
+    testsupport::Named<pallidor::TftpServer>(window, "tftpscreenshot")->setPort(0);
     window.FormCreate({});
     pallidor::CreateSecondaryWindows();
     window.move(40, 40);
@@ -274,10 +276,12 @@ void TakePictures(const QString& folder) {
             [&] { return window.Roster().rowCount() == int(proxy.classroom().computers.size()); }),
         "class not listed");
     // The proxy's name follows its reverse lookup.
-    WaitFor(QStringLiteral("the proxy's name"),
-            [&] { return window.status[2]->text() != QStringLiteral("Verbunden mit "); });
+    WaitFor(QStringLiteral("the proxy's name"), [&] {
+        return testsupport::Named<QLabel>(window, "status2")->text() !=
+               QStringLiteral("Verbunden mit ");
+    });
 
-    SelectRows(window.lvwClients, {6, 7, 11});
+    SelectRows(testsupport::Named<QTreeView>(window, "lvwClients"), {6, 7, 11});
     Require(Grab(&window, folder + QStringLiteral("/main-window.png")), "main window not grabbed");
     GrabKonfig(window, folder + QStringLiteral("/konfig.png"));
     GrabScreenshot(window, proxy, folder + QStringLiteral("/screenshot-window.png"));

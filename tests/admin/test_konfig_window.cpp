@@ -18,6 +18,7 @@
 #include "admin/uniKonfig.h"
 #include "app/uniMain.h"
 #include "modal_script.h"
+#include "named_child.h"
 #include "platform/input_box.h"
 #include "platform/registry_settings.h"
 #include "platform/tftp_server.h"
@@ -64,13 +65,16 @@ protected:
     void TearDown() override {
         window_.reset();
         pallidor::frmMain = nullptr;
-        pallidor::ProxyHost.clear();
         qunsetenv("PALLIDOR_SETTINGS");
     }
 
     void store(const QString& name, const QString& value) {
         QSettings(file_, QSettings::IniFormat).setValue(name, value);
     }
+    const std::string& proxyHost() const {
+        return testsupport::Named<pallidor::ProxySession>(*window_, "ProxySession")->ProxyHost();
+    }
+
     QVariant stored(const QString& name) const {
         return QSettings(file_, QSettings::IniFormat).value(name);
     }
@@ -79,7 +83,7 @@ protected:
         settings_ = std::make_unique<pallidor::RegistrySettings>();
         window_ = std::make_unique<pallidor::TfrmMain>(*settings_);
         pallidor::frmMain = window_.get();
-        window_->tftpscreenshot->setPort(0);
+        testsupport::Named<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
         window_->FormCreate({});
         window_->show();
     }
@@ -102,7 +106,7 @@ TEST_F(KonfigWindow, FirstStartCancelledLeavesTheConsoleUnconnected) {
             tabs = VisibleTabs(dialog);
             noteShown = !dialog.lblProxyDesc->isHidden();
             tab = dialog.PageControl1->tabText(dialog.PageControl1->currentIndex());
-            EXPECT_EQ(pallidor::frmMain->frmKonfig(), &dialog);
+            EXPECT_EQ(pallidor::frmMain->findChild<pallidor::TfrmKonfig*>(), &dialog);
             Click(dialog.Button1);
         })
         .acceptMessage(&error);
@@ -114,9 +118,10 @@ TEST_F(KonfigWindow, FirstStartCancelledLeavesTheConsoleUnconnected) {
     EXPECT_FALSE(noteShown);
     EXPECT_TRUE(error.startsWith(QStringLiteral("W\u00E4hrend der Verbindung zum Pallidor Proxy")))
         << error.toStdString();
-    EXPECT_EQ(window_->status[2]->text(), QStringLiteral("Nicht verbunden"));
-    EXPECT_EQ(window_->frmKonfig(), nullptr);
-    EXPECT_TRUE(pallidor::ProxyHost.empty());
+    EXPECT_EQ(testsupport::Named<QLabel>(*window_, "status2")->text(),
+              QStringLiteral("Nicht verbunden"));
+    EXPECT_EQ(window_->findChild<pallidor::TfrmKonfig*>(), nullptr);
+    EXPECT_TRUE(proxyHost().empty());
     EXPECT_FALSE(stored(QStringLiteral("Proxy")).isValid());
 }
 
@@ -144,7 +149,7 @@ TEST_F(KonfigWindow, FirstStartOkStoresTheAddressAndConnectsToIt) {
     EXPECT_TRUE(script.done());
     EXPECT_EQ(refused,
               QString::fromUtf8("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!"));
-    EXPECT_EQ(pallidor::ProxyHost, kAddress);
+    EXPECT_EQ(proxyHost(), kAddress);
     EXPECT_EQ(stored(QStringLiteral("Proxy")).toString(), QString::fromLatin1(kAddress));
     EXPECT_EQ(stored(QStringLiteral("screenshotsize")).toString(), QStringLiteral("640"));
     EXPECT_EQ(stored(QStringLiteral("screenshotresize")).toString(), QStringLiteral("no"));
@@ -161,8 +166,9 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
     store(QStringLiteral("selectedroom"), QStringLiteral("Raum 2"));
     start();
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-    ASSERT_TRUE(WaitFor(QStringLiteral("the menu \"Erweitert\" to be enabled"),
-                        [&] { return window_->mnuErweitert->menuAction()->isEnabled(); }));
+    ASSERT_TRUE(WaitFor(QStringLiteral("the menu \"Erweitert\" to be enabled"), [&] {
+        return testsupport::Named<QMenu>(*window_, "mnuErweitert")->menuAction()->isEnabled();
+    }));
     const qsizetype before = proxy.lines().size();
 
     // Each step names its widget: the input boxes are told apart from the dialog beneath them.
@@ -170,7 +176,7 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
     script
         .then<TfrmKonfig>([&](TfrmKonfig& shown) {
             TfrmKonfig* dialog = &shown;
-            EXPECT_EQ(window_->frmKonfig(), dialog);
+            EXPECT_EQ(window_->findChild<pallidor::TfrmKonfig*>(), dialog);
             EXPECT_EQ(VisibleTabs(*dialog), (std::vector<bool>{true, true, true, true}));
             EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->tbsUser);
             EXPECT_FALSE(dialog->lblProxyDesc->isHidden());
@@ -221,10 +227,10 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
         })
         .answerInput(QStringLiteral("PC 09"), QString::fromUtf8("PC hinzufügen"))
         .answerInput(QStringLiteral("abc"), QString::fromUtf8("Benutzer hinzufügen"));
-    window_->mnuErweitertKonfig->trigger();
+    testsupport::Named<QAction>(*window_, "mnuErweitertKonfig")->trigger();
 
     EXPECT_TRUE(script.done());
-    EXPECT_EQ(window_->frmKonfig(), nullptr);
+    EXPECT_EQ(window_->findChild<pallidor::TfrmKonfig*>(), nullptr);
     EXPECT_EQ(stored(QStringLiteral("selectedroom")).toString(), QStringLiteral("Raum 1"));
     EXPECT_EQ(stored(QStringLiteral("screenshotsize")).toString(), QStringLiteral("800"));
     EXPECT_EQ(stored(QStringLiteral("screenshotresize")).toString(), QStringLiteral("yes"));

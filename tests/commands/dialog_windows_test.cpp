@@ -20,6 +20,7 @@
 #include "commands/uniShutdown.h"
 #include "memory_settings.h"
 #include "modal_script.h"
+#include "named_child.h"
 #include "platform/text_codec.h"
 #include "platform/tftp_server.h"
 #include "protocol/toclient.h"
@@ -80,7 +81,8 @@ protected:
         settings.values["Proxy"] = ToWire(address);
         main = std::make_unique<TfrmMain>(settings);
         frmMain = main.get();
-        main->tftpscreenshot->setPort(0);  // the fixed port is for the program, not for a test
+        testsupport::Named<pallidor::TftpServer>(*main, "tftpscreenshot")
+            ->setPort(0);  // the fixed port is for the program, not for a test
         main->FormCreate({});
         main->show();
         ASSERT_TRUE(proxy.waitUntil([this] { return main->Roster().rowCount() == 4; }));
@@ -97,11 +99,12 @@ protected:
     }
 
     void Select(std::initializer_list<int> rows) {
-        main->lvwClients->clearSelection();
+        testsupport::Named<QTreeView>(*main, "lvwClients")->clearSelection();
         for (const int row : rows) {
-            main->lvwClients->selectionModel()->select(
-                main->lvwClients->model()->index(row, 0),
-                QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            testsupport::Named<QTreeView>(*main, "lvwClients")
+                ->selectionModel()
+                ->select(testsupport::Named<QTreeView>(*main, "lvwClients")->model()->index(row, 0),
+                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
     std::string Ip(int row) const { return main->Roster().row(row).ip; }
@@ -113,7 +116,7 @@ protected:
     // Proves that nothing was sent before it: the next toclient line is a lock.
     void ExpectNothingSentThenLock() {
         Select({0});
-        main->tlbLock->click();
+        testsupport::Named<QToolButton>(*main, "tlbLock")->click();
         EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|lock"));
     }
     std::vector<TfrmMessage*> AnswerWindows() const {
@@ -141,7 +144,7 @@ TEST_F(DialogWindows, RunTypedAndConfirmedWithEnter) {
         Type(QStringLiteral("notepad.exe"));
         Key(Qt::Key_Return);
     });
-    main->tlbRun->click();
+    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
     EXPECT_EQ(NextToClient(),
               ToClientLine({Ip(0), Ip(2)}, "action|run|program|6E6F74657061642E657865"));
 }
@@ -163,7 +166,7 @@ TEST_F(DialogWindows, RunRefusesAnEmptyFieldAndBrowses) {
         dialog.cmdDurchsuchen->click();
         dialog.cmdOK->click();
     });
-    main->tlbRun->click();
+    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
     EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie ein auszuf\u00FChrendes Programm an!"));
     EXPECT_EQ(NextToClient(),
               ToClientLine({Ip(1)}, "action|run|program|2F6F70742F746F6F6C732F6120622E657865"));
@@ -175,14 +178,14 @@ TEST_F(DialogWindows, RunCancelledWithEscSendsNothingButTheCloseBoxSends) {
         Type(QStringLiteral("x.exe"));
         Key(Qt::Key_Escape);
     });
-    main->tlbRun->click();
+    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
     ExpectNothingSentThenLock();
 
     modals.then<TfrmRun>([](TfrmRun& dialog) {
         Type(QStringLiteral("x"));
         dialog.close();
     });
-    main->tlbRun->click();
+    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
     EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|run|program|78"));
 }
 
@@ -203,7 +206,7 @@ TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
         EXPECT_TRUE(dialog.chkAnswer->isChecked());
         Key(Qt::Key_S, Qt::AltModifier);
     });
-    main->tlbMessage->click();
+    testsupport::Named<QToolButton>(*main, "tlbMessage")->click();
     EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie eine Nachricht ein!"));
     EXPECT_EQ(NextToClient(),
               ToClientLine({Ip(3)}, "action|message|message|610D0A62|allowanswer|true"));
@@ -212,7 +215,7 @@ TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
         Type(QStringLiteral("Hallo"));
         Key(Qt::Key_Escape);
     });
-    main->tlbMessage->click();
+    testsupport::Named<QToolButton>(*main, "tlbMessage")->click();
     ExpectNothingSentThenLock();
 }
 
@@ -228,7 +231,7 @@ TEST_F(DialogWindows, KeysAppendTokensAndEnterInTheFieldSends) {
         dialog.edtKeys->setFocus();
         Key(Qt::Key_Return);
     });
-    main->tlbSendKeys->click();
+    testsupport::Named<QToolButton>(*main, "tlbSendKeys")->click();
     EXPECT_EQ(NextToClient(),
               ToClientLine({Ip(0), Ip(1)}, "action|sendkeys|keystosend|617B656E7465727D"));
 
@@ -236,7 +239,7 @@ TEST_F(DialogWindows, KeysAppendTokensAndEnterInTheFieldSends) {
         Type(QStringLiteral("x"));
         Key(Qt::Key_Escape);
     });
-    main->tlbSendKeys->click();
+    testsupport::Named<QToolButton>(*main, "tlbSendKeys")->click();
     ExpectNothingSentThenLock();
 }
 
@@ -250,14 +253,14 @@ TEST_F(DialogWindows, AdministratorForcesARestart) {
         Key(Qt::Key_E, Qt::AltModifier);
         Key(Qt::Key_Return);
     });
-    main->tlbShutdown->click();
+    testsupport::Named<QToolButton>(*main, "tlbShutdown")->click();
     EXPECT_EQ(NextToClient(), ToClientLine({Ip(2)}, "action|shutdown|shutdown_mode|6"));
 
     modals.then<TfrmShutdown>([](TfrmShutdown&) {
         Key(Qt::Key_A, Qt::AltModifier);
         Key(Qt::Key_Escape);
     });
-    main->tlbShutdown->click();
+    testsupport::Named<QToolButton>(*main, "tlbShutdown")->click();
     ExpectNothingSentThenLock();
 }
 
@@ -268,7 +271,7 @@ TEST_F(DialogWindows, NormalUserGetsNoAdministratorControls) {
         EXPECT_FALSE(dialog.chkForce->isEnabled());
         Key(Qt::Key_Return);
     });
-    main->tlbShutdown->click();
+    testsupport::Named<QToolButton>(*main, "tlbShutdown")->click();
     EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|shutdown|shutdown_mode|1"));
 
     modals.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
@@ -280,7 +283,9 @@ TEST_F(DialogWindows, NormalUserGetsNoAdministratorControls) {
         EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|getprocesslist"));
         Key(Qt::Key_Escape);
     });
-    main->lvwClientsDblClick();
+    // The window is not shown here: the list's double click, as the view reports it.
+    auto* list = testsupport::Named<QTreeView>(*main, "lvwClients");
+    Q_EMIT list->doubleClicked(list->model()->index(0, 0));
 }
 
 TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
@@ -326,7 +331,9 @@ TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
 TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
     Start("2");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
-    const QRect row = main->lvwClients->visualRect(main->lvwClients->model()->index(1, 0));
+    const QRect row =
+        testsupport::Named<QTreeView>(*main, "lvwClients")
+            ->visualRect(testsupport::Named<QTreeView>(*main, "lvwClients")->model()->index(1, 0));
     std::string caption;
     modals.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
         EXPECT_EQ(NextToClient(), ToClientLine({Ip(1)}, "action|getprocesslist"));
@@ -357,7 +364,7 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
         Key(Qt::Key_Escape);
     });
     // The press and release of a double-click, then the double-click that opens the dialog.
-    QWidget* viewport = main->lvwClients->viewport();
+    QWidget* viewport = testsupport::Named<QTreeView>(*main, "lvwClients")->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, row.center());

@@ -1,105 +1,127 @@
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
-#include "connection/dispatcher.h"
+#include "connection/dispatch_table.h"
 #include "protocol/errors.h"
 #include "protocol/text_helpers.h"
 
 namespace pallidor {
 namespace {
 
-// Records which branch each line reached, and the end-of-line event pass.
-class RecordingTarget : public DispatchTarget {
-public:
-    bool konfigOpen = false;
-    bool detailsOpen = false;
-    LineEnd authEnd = LineEnd::ProcessEvents;
-    std::vector<std::string> calls;
+// A table whose branches record which of them each line reached, and the event pass.
+class Recorded : public testing::Test {
+protected:
+    DispatchTable::Registration record(const std::string& action, const std::string& name) {
+        return table.add(action, [this, name](const ParamList&) { calls.push_back(name); });
+    }
 
-    bool KonfigOpen() const override { return konfigOpen; }
-    bool DetailsOpen() const override { return detailsOpen; }
-    void OnRefresh(const ParamList& line) override {
-        calls.push_back("refresh");
-        StrToInt(GetParamValue(line, "clientcount"));
-    }
-    LineEnd OnAuthStatus(const ParamList&) override {
-        calls.push_back("authstatus");
-        return authEnd;
-    }
-    void OnClientUpdate(const ParamList&) override { calls.push_back("clientupdate"); }
-    void OnClientDelete(const ParamList&) override { calls.push_back("clientdelete"); }
-    void OnStudentMessage(const ParamList&) override { calls.push_back("message"); }
-    void OnProcessList(const ParamList&) override { calls.push_back("processlist"); }
-    void OnRoomListForKonfig(const ParamList&) override { calls.push_back("roomlist"); }
-    void OnRoomForKonfig(const ParamList&) override { calls.push_back("room-konfig"); }
-    void OnRoomForFilter(const ParamList&) override { calls.push_back("room-filter"); }
-    void OnUsers(const ParamList&) override { calls.push_back("users"); }
-    void OnSettings(const ParamList&) override { calls.push_back("settings"); }
-    void OnUserDetail(const ParamList&) override { calls.push_back("userdetail"); }
-    void ProcessMessages() override { calls.push_back("events"); }
+    std::vector<std::string> calls;
+    DispatchTable table{[this] { calls.push_back("events"); }};
 };
 
 struct Routing {
     const char* line;
-    bool konfigOpen;
-    bool detailsOpen;
     std::vector<std::string> calls;
 };
 
-class DispatcherRouting : public testing::TestWithParam<Routing> {};
+class DispatcherRouting : public Recorded, public testing::WithParamInterface<Routing> {};
 
 TEST_P(DispatcherRouting, ReachesTheBranchOfTheActionThenPassesEvents) {
-    RecordingTarget target;
-    target.konfigOpen = GetParam().konfigOpen;
-    target.detailsOpen = GetParam().detailsOpen;
-    TreatQuery(GetParam().line, target);
-    EXPECT_EQ(target.calls, GetParam().calls);
+    const auto refresh = table.add("refresh", [this](const ParamList& line) {
+        calls.push_back("refresh");
+        StrToInt(GetParamValue(line, "clientcount"));
+    });
+    const auto update = record("clientupdate", "clientupdate");
+    const auto remove = record("clientdelete", "clientdelete");
+    table.TreatQuery(GetParam().line);
+    EXPECT_EQ(calls, GetParam().calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
     Table, DispatcherRouting,
-    testing::Values(
-        Routing{"action,refresh,clientcount,0", false, false, {"refresh", "events"}},
-        Routing{"ACTION,Refresh,clientcount,0", false, false, {"refresh", "events"}},
-        Routing{
-            "action,clientdelete,action,clientupdate", false, false, {"clientupdate", "events"}},
-        Routing{"x,action,refresh", false, false, {"events"}},
-        Routing{"action,\"refresh \"", false, false, {"events"}},
-        Routing{"", false, false, {"events"}}, Routing{"action,unknown", false, false, {"events"}},
-        Routing{"action,authstatus,authstatus,2", false, false, {"authstatus", "events"}},
-        Routing{"action,clientdelete,ip,1.2.3.4", false, false, {"clientdelete", "events"}},
-        Routing{"action,message,sendingclient,1.2.3.4", false, false, {"message", "events"}},
-        Routing{"action,sendprocesslist", false, false, {"events"}},
-        Routing{"action,sendprocesslist", false, true, {"processlist", "events"}},
-        Routing{"action,sendsubclasslist", false, false, {"events"}},
-        Routing{"action,sendsubclasslist", true, false, {"roomlist", "events"}},
-        Routing{"action,sendsubclass", false, false, {"room-filter", "events"}},
-        Routing{"action,sendsubclass", true, false, {"room-konfig", "events"}},
-        Routing{"action,configure,caction,sendusers", false, false, {"events"}},
-        Routing{"action,configure,caction,SendUsers", true, false, {"users", "events"}},
-        Routing{"action,configure,caction,sendsettings", true, false, {"settings", "events"}},
-        Routing{"action,configure,caction,userdetail", true, false, {"userdetail", "events"}},
-        Routing{"action,configure,caction,other", true, false, {"events"}}));
+    testing::Values(Routing{"action,refresh,clientcount,0", {"refresh", "events"}},
+                    Routing{"ACTION,Refresh,clientcount,0", {"refresh", "events"}},
+                    Routing{"action,clientdelete,action,clientupdate", {"clientupdate", "events"}},
+                    Routing{"action,clientupdate,ip,1.2.3.4", {"clientupdate", "events"}},
+                    Routing{"x,action,refresh", {"events"}},
+                    Routing{"action,\"refresh \"", {"events"}}, Routing{"", {"events"}},
+                    Routing{"action,unknown", {"events"}}));
 
-TEST(Dispatcher, ABranchThatEndsTheLineItselfSkipsTheEventPass) {
-    RecordingTarget target;
-    target.authEnd = LineEnd::Done;
-    TreatQuery("action,authstatus,authstatus,0", target);
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"authstatus"}));
+TEST_F(Recorded, ABranchThatEndsTheLineItselfSkipsTheEventPass) {
+    const auto auth = table.addEnding("authstatus", [this](const ParamList&) {
+        calls.push_back("authstatus");
+        return LineEnd::Done;
+    });
+    table.TreatQuery("action,authstatus,authstatus,0");
+    EXPECT_EQ(calls, (std::vector<std::string>{"authstatus"}));
 }
 
-TEST(Dispatcher, AConversionErrorLeavesWithoutTheEventPassAndTheNextLineIsHandled) {
-    RecordingTarget target;
+TEST_F(Recorded, AConversionErrorLeavesWithoutTheEventPassAndTheNextLineIsHandled) {
+    const auto refresh = table.add("refresh", [this](const ParamList& line) {
+        calls.push_back("refresh");
+        StrToInt(GetParamValue(line, "clientcount"));
+    });
     try {
-        TreatQuery("action,refresh", target);
+        table.TreatQuery("action,refresh");
         FAIL() << "no conversion error";
     } catch (const ConversionError& error) {
         EXPECT_STREQ(error.what(), "'' is not a valid integer value");
     }
-    TreatQuery("action,refresh,clientcount,1", target);
-    EXPECT_EQ(target.calls, (std::vector<std::string>{"refresh", "refresh", "events"}));
+    table.TreatQuery("action,refresh,clientcount,1");
+    EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "refresh", "events"}));
+}
+
+// A dialog that takes an action while it is open covers the branch registered before it, and
+// the branch serves again once the dialog is gone, whatever order registrations end in.
+TEST_F(Recorded, TheLatestLiveRegistrationTakesTheAction) {
+    const auto filter = record("sendsubclass", "filter");
+    std::optional<DispatchTable::Registration> konfig = record("sendsubclass", "konfig");
+    std::optional<DispatchTable::Registration> details = record("sendprocesslist", "details");
+    table.TreatQuery("action,sendsubclass");
+    table.TreatQuery("action,sendprocesslist");
+    konfig.reset();
+    table.TreatQuery("action,sendsubclass");
+    details.reset();
+    table.TreatQuery("action,sendprocesslist");
+    EXPECT_EQ(calls, (std::vector<std::string>{"konfig", "events", "details", "events", "filter",
+                                               "events", "events"}));
+}
+
+TEST_F(Recorded, RegistrationsEndOutOfOrderAndWhenMoved) {
+    std::optional<DispatchTable::Registration> first = record("configure", "first");
+    std::optional<DispatchTable::Registration> second = record("configure", "second");
+    DispatchTable::Registration third = record("configure", "third");
+    second.reset();
+    table.TreatQuery("action,configure");
+    DispatchTable::Registration moved = std::move(third);
+    table.TreatQuery("action,configure");
+    moved = DispatchTable::Registration();
+    table.TreatQuery("action,configure");
+    first.reset();
+    table.TreatQuery("action,configure");
+    EXPECT_EQ(calls, (std::vector<std::string>{"third", "events", "third", "events", "first",
+                                               "events", "events"}));
+}
+
+// A branch that opens a dialog runs a nested event loop in which the dialog registers, takes
+// lines and goes again; the outer branch finishes as it started.
+TEST_F(Recorded, ABranchMayChangeTheTableWhileItRuns) {
+    const auto room = table.add("sendsubclass", [this](const ParamList&) {
+        calls.push_back("filter");
+        {
+            const auto konfig = record("sendsubclass", "konfig");
+            table.TreatQuery("action,sendsubclass");
+        }
+        calls.push_back("filter done");
+    });
+    table.TreatQuery("action,sendsubclass");
+    table.TreatQuery("action,sendsubclass");
+    EXPECT_EQ(calls,
+              (std::vector<std::string>{"filter", "konfig", "events", "filter done", "events",
+                                        "filter", "konfig", "events", "filter done", "events"}));
 }
 
 }  // namespace

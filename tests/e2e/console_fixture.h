@@ -11,6 +11,7 @@
 #include "app/uniMain.h"
 #include "memory_settings.h"
 #include "modal_script.h"
+#include "named_child.h"
 #include "platform/tftp_server.h"
 #include "sim_proxy.h"
 
@@ -34,7 +35,7 @@ protected:
         window = std::make_unique<pallidor::TfrmMain>(*store);
         pallidor::frmMain = window.get();
         // Every program of ours has a TFTP port of its own.
-        window->tftpscreenshot->setPort(0);
+        testsupport::Named<pallidor::TftpServer>(*window, "tftpscreenshot")->setPort(0);
         window->FormCreate(arguments);
         pallidor::CreateSecondaryWindows();
         window->show();
@@ -52,10 +53,12 @@ protected:
     // 127.0.0.1; curl's exit code.
     int sendByTftp(const QString& file, const QString& name = QStringLiteral("screenshot.jpg")) {
         QProcess curl;
-        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-T"), file,
-                                            QStringLiteral("tftp://127.0.0.1:%1/%2")
-                                                .arg(window->tftpscreenshot->port())
-                                                .arg(name)});
+        curl.start(
+            QStringLiteral("curl"),
+            {QStringLiteral("-s"), QStringLiteral("-T"), file,
+             QStringLiteral("tftp://127.0.0.1:%1/%2")
+                 .arg(testsupport::Named<pallidor::TftpServer>(*window, "tftpscreenshot")->port())
+                 .arg(name)});
         EXPECT_TRUE(testsupport::WaitFor(
             QStringLiteral("curl's TFTP sender to end"),
             [&] { return curl.state() == QProcess::NotRunning; }, 20000));
@@ -63,9 +66,13 @@ protected:
     }
 
     QString panel(int index) const {
-        return window->status[static_cast<std::size_t>(index)]->text();
+        return testsupport::Named<QLabel>(
+                   *window, QStringLiteral("status%1").arg(static_cast<std::size_t>(index)))
+            ->text();
     }
-    bool erweitertEnabled() const { return window->mnuErweitert->menuAction()->isEnabled(); }
+    bool erweitertEnabled() const {
+        return testsupport::Named<QMenu>(*window, "mnuErweitert")->menuAction()->isEnabled();
+    }
 
     QString address_;
     testsupport::MemorySettings settings;

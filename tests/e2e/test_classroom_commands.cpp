@@ -7,6 +7,7 @@
 
 #include "console_fixture.h"
 #include "console_program.h"
+#include "named_child.h"
 #include "protocol/hex_text.h"
 #include "proxy_lines.h"
 
@@ -19,11 +20,13 @@ protected:
     ClassroomCommands() : ConsoleTest("127.0.0.22") {}
 
     void select(std::initializer_list<int> rows) {
-        QItemSelectionModel* selection = window->lvwClients->selectionModel();
+        QItemSelectionModel* selection =
+            testsupport::Named<QTreeView>(*window, "lvwClients")->selectionModel();
         selection->clearSelection();
         for (const int row : rows) {
-            selection->select(window->lvwClients->model()->index(row, 0),
-                              QItemSelectionModel::Select | QItemSelectionModel::Rows);
+            selection->select(
+                testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(row, 0),
+                QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
 
@@ -42,29 +45,34 @@ TEST_F(ClassroomCommands, ButtonsSendToTheSelectedRowsInListOrder) {
     proxy.classroom() = simproxy::MakeClassroom(5);
     startSignedIn();
     select({3, 1});
-    EXPECT_EQ(sentAfter([&] { window->tlbLock->click(); }),
+    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbLock")->click(); }),
               "action,toclient,ClientDst0," + ip(1) + ",ClientData0,action|lock,ClientDst1," +
                   ip(3) + ",ClientData1,action|lock,ClientCount,2");
-    EXPECT_EQ(sentAfter([&] { window->tlbUnlock->click(); }),
+    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbUnlock")->click(); }),
               "action,toclient,ClientDst0," + ip(1) + ",ClientData0,action|unlock,ClientDst1," +
                   ip(3) + ",ClientData1,action|unlock,ClientCount,2");
     select({0});
-    EXPECT_EQ(sentAfter([&] { window->mnuErweitertRestart->trigger(); }),
-              "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|restart,ClientCount,1");
-    EXPECT_EQ(sentAfter([&] { window->mnuErweitertExitClient->trigger(); }),
+    EXPECT_EQ(
+        sentAfter([&] { testsupport::Named<QAction>(*window, "mnuErweitertRestart")->trigger(); }),
+        "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|restart,ClientCount,1");
+    EXPECT_EQ(sentAfter([&] {
+                  testsupport::Named<QAction>(*window, "mnuErweitertExitClient")->trigger();
+              }),
               "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|unload,ClientCount,1");
     select({});
-    EXPECT_EQ(sentAfter([&] { window->tlbLock->click(); }), "action,toclient,ClientCount,0");
+    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbLock")->click(); }),
+              "action,toclient,ClientCount,0");
 }
 
 TEST_F(ClassroomCommands, LockAllLocksEveryRowAndEachComputerThatJoinsLater) {
     proxy.classroom() = simproxy::MakeClassroom(2);
     startSignedIn();
     select({1});
-    EXPECT_EQ(sentAfter([&] { window->tlbLockAll->click(); }),
+    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbLockAll")->click(); }),
               "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|lock,ClientDst1," +
                   ip(1) + ",ClientData1,action|lock,ClientCount,2");
-    EXPECT_EQ(window->status[3]->text(), QStringLiteral("Alle sperren aktiv!"));
+    EXPECT_EQ(testsupport::Named<QLabel>(*window, "status3")->text(),
+              QStringLiteral("Alle sperren aktiv!"));
 
     const simproxy::SimComputer joining{"10.0.0.77", "PC77", "schueler77", "false"};
     EXPECT_EQ(sentAfter([&] { proxy.sendClientUpdate(joining); }),
@@ -72,26 +80,27 @@ TEST_F(ClassroomCommands, LockAllLocksEveryRowAndEachComputerThatJoinsLater) {
     // An update of a listed computer locks nothing.
     proxy.skipReceivedLines();
     proxy.sendClientUpdate(joining);
-    window->tlbUnlockAll->click();
+    testsupport::Named<QToolButton>(*window, "tlbUnlockAll")->click();
     const auto next = proxy.waitForLine("action,");
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->startsWith("action,toclient,ClientDst0,")) << next->toStdString();
     EXPECT_TRUE(next->endsWith("ClientCount,3")) << next->toStdString();
-    EXPECT_TRUE(window->status[3]->text().isEmpty());
+    EXPECT_TRUE(testsupport::Named<QLabel>(*window, "status3")->text().isEmpty());
 }
 
 TEST_F(ClassroomCommands, DropDownItemsSendToTheRowAtTheirPosition) {
     proxy.classroom() = simproxy::MakeClassroom(3);
     startSignedIn();
-    window->mnuClientsUnlockPopup();
-    const QList<QAction*> items = window->mnuClientsUnlock->actions();
+    testsupport::Named<QMenu>(*window, "mnuClientsUnlock")->aboutToShow();
+    const QList<QAction*> items = testsupport::Named<QMenu>(*window, "mnuClientsUnlock")->actions();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[1]->text(), QStringLiteral("PC02"));
     EXPECT_EQ(sentAfter([&] { items[1]->trigger(); }),
               "action,toclient,clientcount,1,clientdst0," + ip(1) + ",clientdata0,action|unlock");
 
-    window->mnuClientsLockPopup();
-    const QList<QAction*> lockItems = window->mnuClientsLock->actions();
+    testsupport::Named<QMenu>(*window, "mnuClientsLock")->aboutToShow();
+    const QList<QAction*> lockItems =
+        testsupport::Named<QMenu>(*window, "mnuClientsLock")->actions();
     ASSERT_EQ(lockItems.size(), 3);
     // The list shrinks while the menu is open: the last item has no row any more.
     proxy.sendClientDelete(ip(2));

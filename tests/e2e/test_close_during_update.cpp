@@ -6,6 +6,7 @@
 
 #include "console_fixture.h"
 #include "modal_script.h"
+#include "named_child.h"
 #include "platform/client_socket.h"
 
 namespace {
@@ -31,7 +32,7 @@ TEST_F(CloseDuringUpdate, TheSignInStopsAndNothingIsSent) {
     ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("the window closed during the download"),
                                      [&] { return closed; }));
     // The connection keeps its order: what the sign-in sent would arrive before this.
-    window->wsck->send("action,marker\r\n");
+    testsupport::Named<pallidor::ClientSocket>(*window, "wsck")->send("action,marker\r\n");
     ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("the marker at the proxy"), [&] {
         return proxy.waitForLine("action,marker", 10).has_value();
     }));

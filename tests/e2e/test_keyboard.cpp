@@ -13,6 +13,7 @@
 #include "commands/uniShutdown.h"
 #include "console_fixture.h"
 #include "modal_script.h"
+#include "named_child.h"
 #include "protocol/toclient.h"
 
 using testsupport::ModalMatch;
@@ -71,7 +72,9 @@ protected:
     template <class T>
     std::string sentByTyping(QToolButton* opener, const std::vector<Key>& keys,
                              const QString& text = {}) {
-        window->lvwClients->setCurrentIndex(window->lvwClients->model()->index(0, 0));
+        testsupport::Named<QTreeView>(*window, "lvwClients")
+            ->setCurrentIndex(
+                testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(0, 0));
         proxy.skipReceivedLines();
         inDialog<T>([opener] { opener->click(); },
                     [&](T& dialog) {
@@ -101,21 +104,22 @@ TEST_F(Keyboard, AChoiceByAltLetterIsInEffectForTheNextKey) {
         {{Alt(Qt::Key_E), Alt(Qt::Key_O)}, "action|shutdown|shutdown_mode|5"},
     };
     for (const Case& shutdown : shutdowns) {
-        EXPECT_EQ(sentByTyping<pallidor::TfrmShutdown>(window->tlbShutdown, shutdown.keys),
+        EXPECT_EQ(sentByTyping<pallidor::TfrmShutdown>(
+                      testsupport::Named<QToolButton>(*window, "tlbShutdown"), shutdown.keys),
                   firstRowGets(shutdown.command))
             << "after " << shutdown.keys.size() << " keys, expecting " << shutdown.command;
     }
     // "a", the button "&Enter", then Return for "&Senden": the token is in before the send.
-    EXPECT_EQ(
-        sentByTyping<pallidor::TfrmSendKeys>(
-            window->tlbSendKeys, {Alt(Qt::Key_E), Alt(Qt::Key_H), kReturn}, QStringLiteral("a")),
-        firstRowGets("action|sendkeys|keystosend|617B656E7465727D7B75707D"));
+    EXPECT_EQ(sentByTyping<pallidor::TfrmSendKeys>(
+                  testsupport::Named<QToolButton>(*window, "tlbSendKeys"),
+                  {Alt(Qt::Key_E), Alt(Qt::Key_H), kReturn}, QStringLiteral("a")),
+              firstRowGets("action|sendkeys|keystosend|617B656E7465727D7B75707D"));
 }
 
 TEST_F(Keyboard, ASharedLetterMovesTheFocusAndNeverActs) {
     startSignedIn();
     inDialog<pallidor::TfrmKonfig>(
-        [this] { window->mnuErweitertKonfig->trigger(); },
+        [this] { testsupport::Named<QAction>(*window, "mnuErweitertKonfig")->trigger(); },
         [](pallidor::TfrmKonfig& dialog) {
             ASSERT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsUser);
             // "&Benutzername:" and "&Berechtigung:" on the page share B with "A&bbrechen".

@@ -21,6 +21,7 @@
 #include "commands/uniShutdown.h"
 #include "connection/uniLogin.h"
 #include "console_fixture.h"
+#include "named_child.h"
 #include "platform/registry_settings.h"
 #include "platform/user_name.h"
 #include "protocol/hex_text.h"
@@ -136,7 +137,8 @@ protected:
 
     // The client list as shown, one "IP computer user locked" per row.
     Lines shownRows() const {
-        const QAbstractItemModel* model = window->lvwClients->model();
+        const QAbstractItemModel* model =
+            testsupport::Named<QTreeView>(*window, "lvwClients")->model();
         Lines rows;
         for (int row = 0; row < model->rowCount(); ++row) {
             QStringList cells;
@@ -155,15 +157,18 @@ protected:
     }
 
     QPoint rowCentre(int row) const {
-        return window->lvwClients->visualRect(window->lvwClients->model()->index(row, 0)).center();
+        return testsupport::Named<QTreeView>(*window, "lvwClients")
+            ->visualRect(
+                testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(row, 0))
+            .center();
     }
     void clickRow(int row) {
-        QTest::mouseClick(window->lvwClients->viewport(), Qt::LeftButton, Qt::NoModifier,
-                          rowCentre(row));
+        QTest::mouseClick(testsupport::Named<QTreeView>(*window, "lvwClients")->viewport(),
+                          Qt::LeftButton, Qt::NoModifier, rowCentre(row));
     }
     // The press and release of a double-click, then the double-click itself.
     void doubleClickRow(int row) {
-        QWidget* viewport = window->lvwClients->viewport();
+        QWidget* viewport = testsupport::Named<QTreeView>(*window, "lvwClients")->viewport();
         clickRow(row);
         QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(row));
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(row));
@@ -232,7 +237,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
             EXPECT_EQ(dialog.cmbLocalRoom->currentText(), QStringLiteral("Raum 2"));
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
-        window->mnuErweitertKonfig->trigger();
+        testsupport::Named<QAction>(*window, "mnuErweitertKonfig")->trigger();
         expectSent({"action,configure,caction,getsettings", "action,getsubclasslist",
                     "action,configure,caction,getusers",
                     "action,configure,caction,updateinvisible,invusercount,0,invhostcount,0"});
@@ -240,7 +245,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
                   "[General]\nProxy=127.0.0.24\nscreenshotresize=yes\n"
                   "screenshotsize=800\nselectedroom=Raum 2\n");
         EXPECT_EQ(shownRows().size(), 4U);
-        QTest::keyClick(window->lvwClients, Qt::Key_F5);
+        QTest::keyClick(testsupport::Named<QTreeView>(*window, "lvwClients"), Qt::Key_F5);
         expectSent({"action,getsubclass,subclass,5261756D2032", "action,refresh"});
         expectRows({"10.0.0.3 PC03 schueler03 false", "10.0.0.4 PC04 schueler04 false"});
     }
@@ -254,7 +259,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("lock all, and a computer of the room joining later");
-        window->tlbLockAll->click();
+        testsupport::Named<QToolButton>(*window, "tlbLockAll")->click();
         expectSent({"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|lock,ClientCount,1"});
         EXPECT_EQ(panel(3), QStringLiteral("Alle sperren aktiv!"));
         proxy.sendClientUpdate({"127.0.0.1", "PC04", "schueler04", "false"});
@@ -269,7 +274,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
             dialog.chkAnswer->click();
             dialog.cmdSend->click();
         });
-        window->tlbMessage->click();
+        testsupport::Named<QToolButton>(*window, "tlbMessage")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|message|message|"
              "4269747465206D656C64656E|allowanswer|true,ClientCount,1"});
@@ -299,13 +304,14 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("keys to every computer, selected with Ctrl+A");
-        QTest::keyClick(window->lvwClients, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClick(testsupport::Named<QTreeView>(*window, "lvwClients"), Qt::Key_A,
+                        Qt::ControlModifier);
         modals.then<TfrmSendKeys>([](TfrmSendKeys& dialog) {
             QTest::keyClicks(dialog.edtKeys, QStringLiteral("abc"));
             dialog.cmdEnter->click();
             QTest::keyClick(dialog.edtKeys, Qt::Key_Return);
         });
-        window->tlbSendKeys->click();
+        testsupport::Named<QToolButton>(*window, "tlbSendKeys")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|sendkeys|keystosend|"
              "6162637B656E7465727D,ClientDst1,127.0.0.1,ClientData1,action|sendkeys|"
@@ -319,7 +325,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
             dialog.chkForce->click();
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
-        window->tlbShutdown->click();
+        testsupport::Named<QToolButton>(*window, "tlbShutdown")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|shutdown|"
              "shutdown_mode|6,ClientDst1,127.0.0.1,ClientData1,action|shutdown|"
@@ -349,7 +355,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         picture.fill(Qt::darkCyan);
         ASSERT_TRUE(picture.save(path("sent.jpg"), "JPG"));
         clickRow(1);
-        window->tlbScreenshot->click();
+        testsupport::Named<QToolButton>(*window, "tlbScreenshot")->click();
         expectSent(
             {"action,toclient,clientcount,1,clientdst0,127.0.0.1,clientdata0,action|"
              "sendscreenshot"});
@@ -368,7 +374,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
                             [&] { return panel(2) == QStringLiteral("Nicht verbunden"); }));
         EXPECT_EQ(shownRows(), Lines{});
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        window->mnuDateiConnect->trigger();
+        testsupport::Named<QAction>(*window, "mnuDateiConnect")->trigger();
         // Lock all still holds, so every computer the list takes in again is locked.
         expectSent({announce, "action,getsubclass,subclass,5261756D2032", "action,refresh",
                     "action,toclient,ClientDst0,10.0.0.3,ClientCount,1,ClientData0,action|lock",
@@ -379,7 +385,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("unlock all at the end of the lesson");
-        window->tlbUnlockAll->click();
+        testsupport::Named<QToolButton>(*window, "tlbUnlockAll")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|unlock,ClientDst1,"
              "127.0.0.1,ClientData1,action|unlock,ClientCount,2"});

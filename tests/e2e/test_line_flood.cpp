@@ -6,6 +6,7 @@
 
 #include "console_fixture.h"
 #include "modal_script.h"
+#include "named_child.h"
 #include "platform/client_socket.h"
 
 namespace {
@@ -44,8 +45,8 @@ TEST_F(LineFlood, EveryBadLineIsShownInOrderWithTheNestingBounded) {
     BoxWatch watch;
     qApp->installEventFilter(&watch);
     int reads = 0;
-    const auto read = window->wsck->onRead;
-    window->wsck->onRead = [&](std::string bytes) {
+    const auto read = testsupport::Named<pallidor::ClientSocket>(*window, "wsck")->onRead;
+    testsupport::Named<pallidor::ClientSocket>(*window, "wsck")->onRead = [&](std::string bytes) {
         ++reads;
         read(std::move(bytes));
     };

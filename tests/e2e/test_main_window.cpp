@@ -6,7 +6,9 @@
 #include <QTest>
 #include <QToolBar>
 
+#include "connection/uniLogin.h"
 #include "console_fixture.h"
+#include "named_child.h"
 
 using testsupport::ModalMatch;
 using testsupport::WaitFor;
@@ -38,12 +40,13 @@ TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
     start();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Pallidor Lehrerinterface"));
     EXPECT_EQ(captions(window->menuBar()->actions()), (texts({"&Datei", "Er&weitert", "&Info"})));
-    EXPECT_EQ(captions(window->mnuDatei->actions()),
+    EXPECT_EQ(captions(testsupport::Named<QMenu>(*window, "mnuDatei")->actions()),
               (texts({"&Anmelden", "Erneut &verbinden", "-", "&Beenden"})));
-    EXPECT_EQ(captions(window->mnuErweitert->actions()),
+    EXPECT_EQ(captions(testsupport::Named<QMenu>(*window, "mnuErweitert")->actions()),
               (texts({"Client &beenden", "Client &neustarten", "-", "&Konfiguration"})));
-    EXPECT_EQ(captions(window->mnuInfo->actions()), texts({"&Über ..."}));
-    EXPECT_EQ(window->mnuDateiConnect->toolTip(),
+    EXPECT_EQ(captions(testsupport::Named<QMenu>(*window, "mnuInfo")->actions()),
+              texts({"&Über ..."}));
+    EXPECT_EQ(testsupport::Named<QAction>(*window, "mnuDateiConnect")->toolTip(),
               QString::fromUtf8("Verwenden Sie diese Funktion zum Beispiel, wenn Sie die ProxyIP "
                                 "geändert haben!"));
 
@@ -56,31 +59,38 @@ TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
     EXPECT_EQ(buttons,
               (texts({"&Sperren", "&Entsperren", "&Alle sperren", "Alle en&tsperren", "&Programm",
                       "&Nachricht", "&Herunterfahren", "S&creenshot", "Tasten senden"})));
-    EXPECT_EQ(window->tlbLock->popupMode(), QToolButton::MenuButtonPopup);
-    EXPECT_EQ(window->tlbUnlock->popupMode(), QToolButton::MenuButtonPopup);
+    EXPECT_EQ(testsupport::Named<QToolButton>(*window, "tlbLock")->popupMode(),
+              QToolButton::MenuButtonPopup);
+    EXPECT_EQ(testsupport::Named<QToolButton>(*window, "tlbUnlock")->popupMode(),
+              QToolButton::MenuButtonPopup);
     for (QToolButton* button : window->findChildren<QToolButton*>()) {
         if (button->isVisible() && !button->text().isEmpty()) {
             EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
         }
     }
 
-    const QAbstractItemModel* model = window->lvwClients->model();
+    const QAbstractItemModel* model = testsupport::Named<QTreeView>(*window, "lvwClients")->model();
     QStringList columns;
     for (int column = 0; column < model->columnCount(); ++column) {
         columns << model->headerData(column, Qt::Horizontal).toString();
     }
     EXPECT_EQ(columns, (texts({"IP", "Computername", "Benutzername", "Gesperrt"})));
-    EXPECT_FALSE(window->lvwClients->header()->sectionsClickable());
-    EXPECT_EQ(window->lvwClients->selectionMode(), QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(window->lvwClients->editTriggers(), QAbstractItemView::NoEditTriggers);
+    EXPECT_FALSE(
+        testsupport::Named<QTreeView>(*window, "lvwClients")->header()->sectionsClickable());
+    EXPECT_EQ(testsupport::Named<QTreeView>(*window, "lvwClients")->selectionMode(),
+              QAbstractItemView::ExtendedSelection);
+    EXPECT_EQ(testsupport::Named<QTreeView>(*window, "lvwClients")->editTriggers(),
+              QAbstractItemView::NoEditTriggers);
 
-    EXPECT_EQ(window->status[2]->text(), QStringLiteral("Nicht verbunden"));
-    EXPECT_EQ(window->status[0]->width(), 150);
-    EXPECT_GT(window->status[3]->width(), 50);  // the last panel takes the rest of the bar
-    EXPECT_TRUE(window->mnuDateiAnmelden->isEnabled());
+    EXPECT_EQ(testsupport::Named<QLabel>(*window, "status2")->text(),
+              QStringLiteral("Nicht verbunden"));
+    EXPECT_EQ(testsupport::Named<QLabel>(*window, "status0")->width(), 150);
+    EXPECT_GT(testsupport::Named<QLabel>(*window, "status3")->width(),
+              50);  // the last panel takes the rest of the bar
+    EXPECT_TRUE(testsupport::Named<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
     EXPECT_FALSE(erweitertEnabled());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_TRUE(window->lvwClients->hasFocus());
+    EXPECT_TRUE(testsupport::Named<QTreeView>(*window, "lvwClients")->hasFocus());
 }
 
 TEST_F(MainWindow, AltAndTheMarkedLetterPressesTheToolButton) {
@@ -104,13 +114,17 @@ TEST_F(MainWindow, ALineArrivingWhileAMessageBoxIsOpenIsHandledInsideIt) {
                                 [&] { return window->Roster().rowCount() == 1; });
         static_cast<QMessageBox*>(modal)->accept();
     });
-    // A refusal after the automatic offer shows the failure message.
-    pallidor::LoginPrompted = true;
-    proxy.sendAuthStatus([] {
+    // A refusal after the automatic offer (cancelled here) shows the failure message.
+    const simproxy::AuthReply refusal = [] {
         simproxy::AuthReply reply;
         reply.authstatus = "0";
         return reply;
-    }());
+    }();
+    testsupport::ModalScript offer;
+    offer.then<pallidor::TfrmLogin>([](pallidor::TfrmLogin& login) { login.reject(); });
+    proxy.sendAuthStatus(refusal);
+    ASSERT_TRUE(offer.waitDone());
+    proxy.sendAuthStatus(refusal);
     ASSERT_TRUE(modals.waitDone());
     EXPECT_TRUE(handledInside);
 }

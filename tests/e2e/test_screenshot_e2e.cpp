@@ -9,6 +9,7 @@
 
 #include "commands/uniScreenCapture.h"
 #include "console_fixture.h"
+#include "named_child.h"
 
 using testsupport::WaitFor;
 
@@ -54,13 +55,15 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
     ASSERT_TRUE(WaitFor(QStringLiteral("the row of 127.0.0.1 first"),
                         [&] { return window->Roster().row(0).ip == "127.0.0.1"; }));
     // The focus mark, not the selection, decides who is asked.
-    QItemSelectionModel* selection = window->lvwClients->selectionModel();
-    selection->select(window->lvwClients->model()->index(1, 0),
+    QItemSelectionModel* selection =
+        testsupport::Named<QTreeView>(*window, "lvwClients")->selectionModel();
+    selection->select(testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(1, 0),
                       QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    selection->setCurrentIndex(window->lvwClients->model()->index(0, 0),
-                               QItemSelectionModel::NoUpdate);
+    selection->setCurrentIndex(
+        testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(0, 0),
+        QItemSelectionModel::NoUpdate);
     proxy.skipReceivedLines();
-    window->tlbScreenshot->click();
+    testsupport::Named<QToolButton>(*window, "tlbScreenshot")->click();
     const auto request = proxy.waitForLine("action,toclient");
     ASSERT_TRUE(request);
     EXPECT_EQ(

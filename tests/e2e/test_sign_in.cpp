@@ -5,6 +5,7 @@
 
 #include "connection/uniLogin.h"
 #include "console_fixture.h"
+#include "named_child.h"
 #include "platform/client_socket.h"
 #include "platform/user_name.h"
 #include "protocol/hex_text.h"
@@ -53,7 +54,7 @@ TEST_F(SignIn, AcceptedAtOnceAnnouncesItselfAndAsksForTheList) {
     EXPECT_EQ(panel(1), QString::fromStdString(pallidor::CurrentUserName()));
     EXPECT_TRUE(panel(2).startsWith(QStringLiteral("Verbunden mit ")));
     EXPECT_TRUE(erweitertEnabled());
-    EXPECT_TRUE(window->mnuDateiAnmelden->isEnabled());
+    EXPECT_TRUE(testsupport::Named<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
     EXPECT_EQ(window->AuthLevel(), 2);
 }
 
@@ -140,7 +141,7 @@ TEST_F(SignIn, RefusedConnectionShowsTheErrorAndStaysNotConnected) {
                                     "Verbindungsfehler aufgetreten. Sie k\u00F6nnen versuchen, die "
                                     "Verbindung erneut aufzubauen!"));
     EXPECT_EQ(panel(2), QStringLiteral("Nicht verbunden"));
-    EXPECT_FALSE(window->mnuDateiAnmelden->isEnabled());
+    EXPECT_FALSE(testsupport::Named<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
     EXPECT_TRUE(erweitertEnabled());
 }
 
@@ -150,7 +151,7 @@ TEST_F(SignIn, ProxyClosingEmptiesTheListSilentlyAndReconnectSignsInAgain) {
     ASSERT_TRUE(waitForPanel(2, QStringLiteral("Nicht verbunden")));
     EXPECT_EQ(window->Roster().rowCount(), 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_FALSE(window->mnuDateiAnmelden->isEnabled());
+    EXPECT_FALSE(testsupport::Named<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
     EXPECT_TRUE(erweitertEnabled());
     EXPECT_EQ(window->AuthLevel(), 2);  // kept until the next reply
 
@@ -158,7 +159,7 @@ TEST_F(SignIn, ProxyClosingEmptiesTheListSilentlyAndReconnectSignsInAgain) {
     proxy.state().authScript = {Reply("0")};
     answerLogin(QStringLiteral("lehrer"), QStringLiteral("geheim"));
     proxy.skipReceivedLines();
-    window->mnuDateiConnect->trigger();
+    testsupport::Named<QAction>(*window, "mnuDateiConnect")->trigger();
     ASSERT_TRUE(proxy.waitForLine("action,request_auth"));
     ASSERT_TRUE(proxy.waitForLine("action,authenticate"));
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
@@ -171,7 +172,7 @@ TEST_F(SignIn, APartialLineOfALostConnectionDoesNotSpoilTheNextOne) {
     proxy.dropMidLine("action,clientdelete,ip,10.0.0.1");
     ASSERT_TRUE(waitForPanel(2, QStringLiteral("Nicht verbunden")));
     proxy.skipReceivedLines();
-    window->mnuDateiConnect->trigger();
+    testsupport::Named<QAction>(*window, "mnuDateiConnect")->trigger();
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
     ASSERT_TRUE(waitForRows(4));
     EXPECT_EQ(panel(0), QStringLiteral("Administrator"));
@@ -180,7 +181,7 @@ TEST_F(SignIn, APartialLineOfALostConnectionDoesNotSpoilTheNextOne) {
 TEST_F(SignIn, ReconnectWhileConnectedClosesFirst) {
     startSignedIn();
     proxy.skipReceivedLines();
-    window->mnuDateiConnect->trigger();
+    testsupport::Named<QAction>(*window, "mnuDateiConnect")->trigger();
     EXPECT_EQ(window->Roster().rowCount(), 0);  // the disconnect steps ran during the close
     ASSERT_TRUE(proxy.waitForLine("action,request_auth"));
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));

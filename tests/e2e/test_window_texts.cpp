@@ -19,6 +19,8 @@
 #include "commands/uniShutdown.h"
 #include "connection/uniLogin.h"
 #include "console_fixture.h"
+#include "named_child.h"
+#include "sent_lines.h"
 
 namespace {
 
@@ -86,18 +88,24 @@ protected:
 
 TEST_F(WindowTexts, EveryTextIsShownWhole) {
     startSignedIn();
-    window->tlbLockAll->click();
-    ASSERT_EQ(window->status[3]->text(), QStringLiteral("Alle sperren aktiv!"));
+    testsupport::Named<QToolButton>(*window, "tlbLockAll")->click();
+    ASSERT_EQ(testsupport::Named<QLabel>(*window, "status3")->text(),
+              QStringLiteral("Alle sperren aktiv!"));
     EXPECT_EQ(CutTextsShown(*window), Cut()) << "main window";
     // A tool button that the bar has no room for is not shown at all.
-    for (const QToolButton* button :
-         {window->tlbLock, window->tlbUnlock, window->tlbLockAll, window->tlbUnlockAll,
-          window->tlbRun, window->tlbMessage, window->tlbShutdown, window->tlbScreenshot,
-          window->tlbSendKeys}) {
+    for (const QToolButton* button : {testsupport::Named<QToolButton>(*window, "tlbLock"),
+                                      testsupport::Named<QToolButton>(*window, "tlbUnlock"),
+                                      testsupport::Named<QToolButton>(*window, "tlbLockAll"),
+                                      testsupport::Named<QToolButton>(*window, "tlbUnlockAll"),
+                                      testsupport::Named<QToolButton>(*window, "tlbRun"),
+                                      testsupport::Named<QToolButton>(*window, "tlbMessage"),
+                                      testsupport::Named<QToolButton>(*window, "tlbShutdown"),
+                                      testsupport::Named<QToolButton>(*window, "tlbScreenshot"),
+                                      testsupport::Named<QToolButton>(*window, "tlbSendKeys")}) {
         EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
     }
     // The last panel reaches the end of the bar, up to the size grip.
-    const QRect last = window->status[3]->geometry();
+    const QRect last = testsupport::Named<QLabel>(*window, "status3")->geometry();
     EXPECT_GE(last.right() + 2 * window->statusBar()->style()->pixelMetric(QStyle::PM_SizeGripSize),
               window->statusBar()->width());
 
@@ -116,7 +124,8 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
     EXPECT_EQ(CutTextsShown(shutdown), Cut()) << "shutdown";
     pallidor::TfrmLogin login(window.get());
     EXPECT_EQ(CutTextsShown(login), Cut()) << "login";
-    pallidor::TfrmMessage answer(*window, window.get());
+    testsupport::SentLines sent;
+    pallidor::TfrmMessage answer(sent, window.get());
     answer.SetAnswer("10.0.0.2", "PC02", "Hallo");
     EXPECT_EQ(CutTextsShown(answer), Cut()) << "answer";
 
@@ -124,7 +133,7 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
     EXPECT_EQ(CutTextsOnEveryPage(details, *details.PageControl1), Cut()) << "details";
 
     std::string proxyHost;
-    pallidor::TfrmKonfig konfig(*window, settings, proxyHost, window.get());
+    pallidor::TfrmKonfig konfig(sent, settings, proxyHost, window.get());
     konfig.FormCreate();
     EXPECT_EQ(CutTextsOnEveryPage(konfig, *konfig.PageControl1), Cut()) << "konfig";
     konfig.PageControl1->setCurrentWidget(konfig.tbsUser);

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <iostream>
 
+#include "named_child.h"
 #include "platform/application.h"
 #include "platform/tftp_server.h"
 
@@ -27,7 +28,7 @@ StartedConsole::StartedConsole(simproxy::SimProxy& proxy, const char* address) {
     settings_.values["Proxy"] = address;
     window_ = std::make_unique<pallidor::TfrmMain>(settings_);
     pallidor::frmMain = window_.get();
-    window_->tftpscreenshot->setPort(0);
+    testsupport::Named<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
     window_->FormCreate({});
     pallidor::CreateSecondaryWindows();
     window_->show();

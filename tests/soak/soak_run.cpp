@@ -9,6 +9,7 @@
 
 #include "app/uniMain.h"
 #include "commands/uniScreenCapture.h"
+#include "named_child.h"
 #include "platform/tftp_server.h"
 #include "resident_memory.h"
 
@@ -76,7 +77,8 @@ bool SoakRun::signIn() {
     if (!wait(listed, "the first full list") || !consoleLinesAsExpected()) {
         return false;
     }
-    ledger_ = std::make_unique<RosterLedger>(window_.Roster(), *window_.lvwClients->model());
+    ledger_ = std::make_unique<RosterLedger>(
+        window_.Roster(), *testsupport::Named<QTreeView>(window_, "lvwClients")->model());
     return true;
 }
 
@@ -220,7 +222,8 @@ bool SoakRun::reconnect(int lines) {
     const bool down = wait(
         [this] {
             return !proxy_.isConnected() && ledger_->applied() >= expectedApplied_ &&
-                   window_.status[2]->text() == QStringLiteral("Nicht verbunden");
+                   testsupport::Named<QLabel>(window_, "status2")->text() ==
+                       QStringLiteral("Nicht verbunden");
         },
         "the console to handle the last burst and the dropped connection");
     if (!down) {
@@ -235,7 +238,7 @@ bool SoakRun::reconnect(int lines) {
     // Lines handled after the close land in the emptied list until the next sign-in.
     rowsAfterDrops_ += window_.Roster().rowCount();
     const int connections = proxy_.connectionCount();
-    window_.mnuDateiConnect->trigger();
+    testsupport::Named<QAction>(window_, "mnuDateiConnect")->trigger();
     expectedLines_.push_back({kSignInRequest, true});
     expectedLines_.push_back({kRefreshRequest, false});
     const bool listed = wait(
@@ -259,10 +262,12 @@ bool SoakRun::requestScreenshot() {
         fail("the screenshot computer is not listed");
         return false;
     }
-    QAbstractItemModel* model = window_.lvwClients->model();
-    window_.lvwClients->selectionModel()->setCurrentIndex(
-        model->index(row, 0), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    window_.tlbScreenshot->click();
+    QAbstractItemModel* model = testsupport::Named<QTreeView>(window_, "lvwClients")->model();
+    testsupport::Named<QTreeView>(window_, "lvwClients")
+        ->selectionModel()
+        ->setCurrentIndex(model->index(row, 0),
+                          QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    testsupport::Named<QToolButton>(window_, "tlbScreenshot")->click();
     expectedLines_.push_back({kScreenshotRequest, false});
     if (!consoleLinesAsExpected()) {
         return false;
@@ -279,7 +284,8 @@ bool SoakRun::requestScreenshot() {
     curl_->start(
         QStringLiteral("curl"),
         {QStringLiteral("-s"), QStringLiteral("-T"), file,
-         QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg").arg(window_.tftpscreenshot->port())});
+         QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg")
+             .arg(testsupport::Named<pallidor::TftpServer>(window_, "tftpscreenshot")->port())});
     return true;
 }
 
