@@ -7,6 +7,7 @@
 #include <iostream>
 
 #include "console_start.h"
+#include "console_support.h"
 #include "resident_memory.h"
 
 namespace {

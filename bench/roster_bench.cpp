@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/client_list_model.h"
+#include "platform/client_list_model.h"
 #include "connection/roster_branches.h"
 #include "protocol/hex_text.h"
 

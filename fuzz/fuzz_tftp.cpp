@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "platform/tftp_admission.h"
-#include "platform/tftp_transfer.h"
+#include "tftp/tftp_admission.h"
+#include "tftp/tftp_transfer.h"
 
 namespace {
 

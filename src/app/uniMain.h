@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "admin/administration.h"
-#include "app/client_list_model.h"
+#include "platform/client_list_model.h"
 #include "commands/client_details.h"
 #include "commands/command_dialogs.h"
 #include "commands/screenshots.h"

@@ -6,9 +6,9 @@
 #include <QSaveFile>
 #include <QStringDecoder>
 
-#include "platform/ini_text.h"
 #include "platform/text_codec.h"
 #include "protocol/errors.h"
+#include "settings/ini_text.h"
 
 #ifdef Q_OS_WIN
 #include <QSettings>

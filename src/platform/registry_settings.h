@@ -2,7 +2,7 @@
 // The settings store on this platform: the registry key Software\Pallidor\v2 under
 // HKEY_LOCAL_MACHINE on Windows, elsewhere the machine-wide INI file /etc/pallidor/v2.ini.
 // PALLIDOR_SETTINGS names another INI file instead (trials and tests). The file is UTF-8;
-// its values are read and written whole, as ini_text.h describes, and a value that cannot
+// its values are read and written whole, as settings/ini_text.h describes, and a value that cannot
 // stand on one line (CR or LF) is not written.
 
 #include <QString>

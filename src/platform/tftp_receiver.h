@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tftp_transfer.h"
+#include "tftp/tftp_transfer.h"
 
 namespace pallidor {
 

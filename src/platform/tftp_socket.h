@@ -7,7 +7,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/tftp_transfer.h"
+#include "tftp/tftp_transfer.h"
 
 namespace pallidor {
 

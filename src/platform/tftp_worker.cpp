@@ -1,7 +1,7 @@
 #include "platform/tftp_worker.h"
 
-#include "platform/tftp_admission.h"
 #include "platform/tftp_socket.h"
+#include "tftp/tftp_admission.h"
 
 namespace pallidor {
 

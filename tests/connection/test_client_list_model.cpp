@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "app/client_list_model.h"
+#include "platform/client_list_model.h"
 #include "platform/text_codec.h"
 
 namespace pallidor {

@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "modal_script.h"
-#include "platform/tftp_options.h"
 #include "platform/tftp_server.h"
+#include "tftp/tftp_options.h"
 
 namespace pallidor {
 namespace {

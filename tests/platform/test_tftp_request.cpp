@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/tftp_admission.h"
-#include "platform/tftp_options.h"
+#include "tftp/tftp_admission.h"
+#include "tftp/tftp_options.h"
 #include "tftp_packets.h"
 
 namespace pallidor {

@@ -18,7 +18,7 @@
 
 #include "modal_script.h"
 #include "platform/tftp_server.h"
-#include "platform/tftp_transfer.h"
+#include "tftp/tftp_transfer.h"
 #include "tftp_packets.h"
 
 namespace pallidor {

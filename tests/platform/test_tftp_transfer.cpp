@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tftp_transfer.h"
+#include "tftp/tftp_transfer.h"
 #include "tftp_packets.h"
 
 namespace pallidor {

@@ -1,4 +1,4 @@
-#include "platform/tftp_options.h"
+#include "tftp/tftp_options.h"
 
 #include <algorithm>
 #include <charconv>

@@ -1,4 +1,4 @@
-#include "platform/tftp_packet.h"
+#include "tftp/tftp_packet.h"
 
 namespace pallidor {
 

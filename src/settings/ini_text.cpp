@@ -1,4 +1,4 @@
-#include "platform/ini_text.h"
+#include "settings/ini_text.h"
 
 namespace pallidor {
 namespace {

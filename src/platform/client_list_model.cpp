@@ -1,4 +1,4 @@
-#include "app/client_list_model.h"
+#include "platform/client_list_model.h"
 
 #include "platform/text_codec.h"
 

@@ -1,4 +1,4 @@
-#include "platform/tftp_transfer.h"
+#include "tftp/tftp_transfer.h"
 
 #include <algorithm>
 

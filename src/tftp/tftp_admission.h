@@ -5,7 +5,7 @@
 #include <string>
 #include <string_view>
 
-#include "platform/tftp_packet.h"
+#include "tftp/tftp_packet.h"
 
 namespace pallidor {
 

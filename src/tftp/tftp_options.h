@@ -7,7 +7,7 @@
 #include <optional>
 #include <vector>
 
-#include "platform/tftp_packet.h"
+#include "tftp/tftp_packet.h"
 
 namespace pallidor {
 

@@ -1,4 +1,4 @@
-#include "platform/tftp_admission.h"
+#include "tftp/tftp_admission.h"
 
 namespace pallidor {
 

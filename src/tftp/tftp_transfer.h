@@ -10,8 +10,8 @@
 #include <string_view>
 #include <vector>
 
-#include "platform/tftp_options.h"
-#include "platform/tftp_packet.h"
+#include "tftp/tftp_options.h"
+#include "tftp/tftp_packet.h"
 
 namespace pallidor {
 
