@@ -16,6 +16,7 @@
 
 namespace pallidor {
 
+// The fields of the local settings page.
 class LocalView {
 public:
     virtual std::string proxy() const = 0;
@@ -30,6 +31,7 @@ protected:
     ~LocalView() = default;
 };
 
+// The dialog around the pages: whether the rooms and the invisible-lists pages are shown.
 class KonfigView {
 public:
     virtual bool roomTabShown() const = 0;
