@@ -194,12 +194,13 @@ void GrabKonfig(pallidor::TfrmMain& window, const QString& path) {
     testsupport::ModalScript script;
     script.then<pallidor::TfrmKonfig>([&](pallidor::TfrmKonfig& konfig) {
         konfig.PageControl1->setCurrentWidget(konfig.tbsRoom);
-        if (WaitFor(QStringLiteral("the rooms"), [&] { return konfig.lstRooms->count() > 0; })) {
-            konfig.cmbLocalRoom->setCurrentIndex(
-                konfig.cmbLocalRoom->findText(QStringLiteral("Raum 101")));
-            konfig.lstRooms->setCurrentRow(0);
+        if (WaitFor(QStringLiteral("the rooms"),
+                    [&] { return konfig.tbsRoom->lstRooms->count() > 0; })) {
+            konfig.tbsRoom->cmbLocalRoom->setCurrentIndex(
+                konfig.tbsRoom->cmbLocalRoom->findText(QStringLiteral("Raum 101")));
+            konfig.tbsRoom->lstRooms->setCurrentRow(0);
             WaitFor(QStringLiteral("the room's computers"),
-                    [&] { return konfig.lstRoomPCs->count() > 0; });
+                    [&] { return konfig.tbsRoom->lstRoomPCs->count() > 0; });
             grabbed = Grab(&konfig, path);
         }
         konfig.reject();

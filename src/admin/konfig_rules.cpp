@@ -7,14 +7,14 @@ namespace pallidor {
 void KonfigRules::FormCreate() {
     sink_.SendToProxy(ConfigureLine("getsettings").line());
     sink_.SendToProxy(GetSubclassListLine());
-    view_.setProxy(settings_.ReadString("Proxy"));
-    view_.setScreenshotSize(ScreenshotSizeFromSetting(settings_.ReadString("screenshotsize")));
-    view_.setResizeTicked(ResizeTickedFromSetting(settings_.ReadString("screenshotresize")));
+    local_.setProxy(settings_.ReadString("Proxy"));
+    local_.setScreenshotSize(ScreenshotSizeFromSetting(settings_.ReadString("screenshotsize")));
+    local_.setResizeTicked(ResizeTickedFromSetting(settings_.ReadString("screenshotresize")));
     users.cmdNewUserClick();
 }
 
 bool KonfigRules::cmdOKClick(std::string& proxyHost) {
-    const std::string proxy = view_.proxy();
+    const std::string proxy = local_.proxy();
     if (proxy.empty()) {
         dialogs_.showMessage(
             "Sie m\xFCssen einen Proxy eintragen, bevor sie fortfahren k\xF6nnen!");
@@ -22,10 +22,10 @@ bool KonfigRules::cmdOKClick(std::string& proxyHost) {
     }
     settings_.WriteString("Proxy", proxy);
     if (view_.roomTabShown()) {
-        settings_.WriteString("selectedroom", view_.localRoom());
+        settings_.WriteString("selectedroom", roomsView_.localRoom());
     }
-    settings_.WriteString("screenshotsize", ScreenshotSizeSetting(view_.screenshotSize()));
-    settings_.WriteString("screenshotresize", ResizeSetting(view_.resizeTicked()));
+    settings_.WriteString("screenshotsize", ScreenshotSizeSetting(local_.screenshotSize()));
+    settings_.WriteString("screenshotresize", ResizeSetting(local_.resizeTicked()));
     proxyHost = proxy;
     if (view_.privTabShown()) {
         if (const std::optional<std::string> line = invisible.UpdateLine()) {

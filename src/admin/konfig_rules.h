@@ -1,6 +1,7 @@
 #pragma once
 // The configuration dialog as a whole: its creation step, OK, and the replies it receives,
-// over the three tabs' logic. The window implements KonfigView over its components.
+// over the three tabs' logic. Each page of the window implements its own view; the dialog
+// itself tells which pages are shown.
 
 #include <optional>
 #include <string>
@@ -15,6 +16,7 @@
 
 namespace pallidor {
 
+// The fields of the local settings page.
 class LocalView {
 public:
     virtual std::string proxy() const = 0;
@@ -24,27 +26,32 @@ public:
     virtual void setScreenshotSize(ScreenshotSize size) = 0;
     virtual bool resizeTicked() const = 0;
     virtual void setResizeTicked(bool ticked) = 0;
-    // The text of the selected local room, empty when none is selected.
-    virtual std::string localRoom() const = 0;
-    virtual bool roomTabShown() const = 0;
-    virtual bool privTabShown() const = 0;
 
 protected:
     ~LocalView() = default;
 };
 
-class KonfigView : public LocalView, public UsersView, public InvisibleView, public RoomsView {
+// The dialog around the pages: whether the rooms and the invisible-lists pages are shown.
+class KonfigView {
+public:
+    virtual bool roomTabShown() const = 0;
+    virtual bool privTabShown() const = 0;
+
 protected:
     ~KonfigView() = default;
 };
 
 class KonfigRules {
 public:
-    KonfigRules(KonfigView& view, LineSink& sink, DialogPorts& dialogs, SettingsStore& settings)
-        : users(view, sink, dialogs),
-          invisible(view, sink, dialogs),
-          rooms(view, sink, dialogs, settings),
+    KonfigRules(KonfigView& view, LocalView& local, UsersView& usersView,
+                InvisibleView& invisibleView, RoomsView& roomsView, LineSink& sink,
+                DialogPorts& dialogs, SettingsStore& settings)
+        : users(usersView, sink, dialogs),
+          invisible(invisibleView, sink, dialogs),
+          rooms(roomsView, sink, dialogs, settings),
           view_(view),
+          local_(local),
+          roomsView_(roomsView),
           sink_(sink),
           dialogs_(dialogs),
           settings_(settings) {}
@@ -63,6 +70,8 @@ public:
 
 private:
     KonfigView& view_;
+    LocalView& local_;
+    RoomsView& roomsView_;
     LineSink& sink_;
     DialogPorts& dialogs_;
     SettingsStore& settings_;

@@ -42,6 +42,8 @@ public:
     virtual void setRooms(const std::vector<std::string>& rooms) = 0;
     // Selects an item of the local-room list; -1 selects none.
     virtual void selectLocalRoom(int item) = 0;
+    // The text of the selected local room, empty when none is selected.
+    virtual std::string localRoom() const = 0;
 
 protected:
     ~RoomsView() = default;

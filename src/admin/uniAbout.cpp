@@ -9,6 +9,7 @@
 #include <utility>
 
 #include "platform/application.h"
+#include "platform/widget_wiring.h"
 #include "protocol/file_version.h"
 
 namespace pallidor {
@@ -19,27 +20,23 @@ TfrmAbout::TfrmAbout(std::string programFile, QWidget* parent)
     setModal(true);
     setFixedSize(298, 213);
 
-    auto* panel = new QFrame(this);
-    panel->setObjectName(QStringLiteral("Panel1"));
+    auto* panel = named(new QFrame(this), "Panel1");
     panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
 
-    ProgramIcon = new QLabel(panel);
-    ProgramIcon->setObjectName(QStringLiteral("ProgramIcon"));
+    ProgramIcon = named(new QLabel(panel), "ProgramIcon");
     ProgramIcon->setFixedSize(41, 41);
     ProgramIcon->setScaledContents(true);
     ProgramIcon->setPixmap(QApplication::windowIcon().pixmap(32, 32));
 
-    ProductName = new QLabel(QStringLiteral("Pallidor Lehrerinterface"), panel);
-    ProductName->setObjectName(QStringLiteral("ProductName"));
+    ProductName =
+        named(new QLabel(QStringLiteral("Pallidor Lehrerinterface"), panel), "ProductName");
     ProductName->setWordWrap(true);
     QFont productFont = ProductName->font();
     productFont.setPixelSize(19);
     ProductName->setFont(productFont);
 
-    Version = new QLabel(QStringLiteral("Version"), panel);
-    Version->setObjectName(QStringLiteral("Version"));
-    auto* purpose = new QLabel(QStringLiteral("Lehrerkonsole"), panel);
-    purpose->setObjectName(QStringLiteral("Purpose"));
+    Version = named(new QLabel(QStringLiteral("Version"), panel), "Version");
+    auto* purpose = named(new QLabel(QStringLiteral("Lehrerkonsole"), panel), "Purpose");
 
     auto* texts = new QVBoxLayout;
     texts->addWidget(ProductName);
@@ -50,8 +47,7 @@ TfrmAbout::TfrmAbout(std::string programFile, QWidget* parent)
     panelLayout->addWidget(ProgramIcon, 0, Qt::AlignTop);
     panelLayout->addLayout(texts, 1);
 
-    OKButton = new QPushButton(QStringLiteral("OK"), this);
-    OKButton->setObjectName(QStringLiteral("OKButton"));
+    OKButton = named(new QPushButton(QStringLiteral("OK"), this), "OKButton");
     OKButton->setDefault(true);
     connect(OKButton, &QPushButton::clicked, this, &QDialog::accept);
 

@@ -8,13 +8,13 @@
 #include "commands/details_rules.h"
 #include "platform/application.h"
 #include "platform/text_codec.h"
+#include "platform/widget_wiring.h"
 
 namespace pallidor {
 namespace {
 
 QLineEdit* ReadOnlyField(const char* name, QWidget* parent) {
-    auto* field = new QLineEdit(parent);
-    field->setObjectName(QString::fromLatin1(name));
+    auto* field = named(new QLineEdit(parent), name);
     field->setReadOnly(true);
     return field;
 }
@@ -25,35 +25,25 @@ TfrmClientDetails::TfrmClientDetails(CommandSender sendToSelectedClients, QWidge
     : QDialog(parent, Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::CustomizeWindowHint |
                           Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                           Qt::WindowCloseButtonHint),
-      PageControl1(new QTabWidget(this)),
-      tbsClient(new QWidget),
-      tbsProc(new QWidget),
-      lblCompName(new QLabel(QStringLiteral("Computername:"), tbsClient)),
-      lblUserName(new QLabel(QStringLiteral("Benutzername:"), tbsClient)),
-      lblIP(new QLabel(QStringLiteral("IP Adresse:"), tbsClient)),
+      PageControl1(named(new QTabWidget(this), "PageControl1")),
+      tbsClient(named(new QWidget, "tbsClient")),
+      tbsProc(named(new QWidget, "tbsProc")),
+      lblCompName(named(new QLabel(QStringLiteral("Computername:"), tbsClient), "lblCompName")),
+      lblUserName(named(new QLabel(QStringLiteral("Benutzername:"), tbsClient), "lblUserName")),
+      lblIP(named(new QLabel(QStringLiteral("IP Adresse:"), tbsClient), "lblIP")),
       edtComputerName(ReadOnlyField("edtComputerName", tbsClient)),
       edtUserName(ReadOnlyField("edtUserName", tbsClient)),
       edtIP(ReadOnlyField("edtIP", tbsClient)),
-      lstProc(new QListWidget(tbsProc)),
-      cmdRefresh(new QPushButton(QStringLiteral("Au&ffrischen"), tbsProc)),
-      cmdKill(new QPushButton(QStringLiteral("Prozess &killen"), tbsProc)),
-      cmdCancel(new QPushButton(QStringLiteral("A&bbrechen"), this)),
+      lstProc(named(new QListWidget(tbsProc), "lstProc")),
+      cmdRefresh(named(new QPushButton(QStringLiteral("Au&ffrischen"), tbsProc), "cmdRefresh")),
+      cmdKill(named(new QPushButton(QStringLiteral("Prozess &killen"), tbsProc), "cmdKill")),
+      cmdCancel(named(new QPushButton(QStringLiteral("A&bbrechen"), this), "cmdCancel")),
       send_(std::move(sendToSelectedClients)) {
     setObjectName(QStringLiteral("frmClientDetails"));
-    setWindowTitle(QStringLiteral("Details f\u00FCr XXX"));
+    setWindowTitle(QStringLiteral("Details für XXX"));
     setFixedSize(513, 310);
-    PageControl1->setObjectName(QStringLiteral("PageControl1"));
-    tbsClient->setObjectName(QStringLiteral("tbsClient"));
-    tbsProc->setObjectName(QStringLiteral("tbsProc"));
-    lblCompName->setObjectName(QStringLiteral("lblCompName"));
-    lblUserName->setObjectName(QStringLiteral("lblUserName"));
-    lblIP->setObjectName(QStringLiteral("lblIP"));
-    lstProc->setObjectName(QStringLiteral("lstProc"));
     lstProc->setSelectionMode(QAbstractItemView::SingleSelection);
     lstProc->setSortingEnabled(false);
-    cmdRefresh->setObjectName(QStringLiteral("cmdRefresh"));
-    cmdKill->setObjectName(QStringLiteral("cmdKill"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     // Enter belongs to no button here; Esc presses "A&bbrechen".
     for (QPushButton* button : {cmdRefresh, cmdKill, cmdCancel}) {
         button->setAutoDefault(false);
@@ -80,13 +70,9 @@ TfrmClientDetails::TfrmClientDetails(CommandSender sendToSelectedClients, QWidge
     layout->addWidget(cmdCancel, 0, Qt::AlignRight);
 
     lstProc->installEventFilter(this);
-    const auto bind = [this](QPushButton* button, void (TfrmClientDetails::*handler)()) {
-        connect(button, &QPushButton::clicked, this,
-                [this, handler] { Guarded([this, handler] { (this->*handler)(); }); });
-    };
-    bind(cmdRefresh, &TfrmClientDetails::cmdRefreshClick);
-    bind(cmdKill, &TfrmClientDetails::cmdKillClick);
-    bind(cmdCancel, &TfrmClientDetails::cmdCancelClick);
+    connectGuarded(cmdRefresh, &QPushButton::clicked, this, [this] { cmdRefreshClick(); });
+    connectGuarded(cmdKill, &QPushButton::clicked, this, [this] { cmdKillClick(); });
+    connectGuarded(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
 }
 
 void TfrmClientDetails::FormCreate(int authLevel) {

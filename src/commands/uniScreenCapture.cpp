@@ -14,9 +14,9 @@
 
 #include "commands/screenshot_view.h"
 #include "connection/settings_store.h"
-#include "platform/application.h"
 #include "platform/jpeg_image.h"
 #include "platform/text_codec.h"
+#include "platform/widget_wiring.h"
 #include "protocol/errors.h"
 
 namespace pallidor {
@@ -68,32 +68,25 @@ private:
 
 TfrmScreenCapture::TfrmScreenCapture(QWidget* parent)
     : QMainWindow(parent),
-      mnuDatei(menuBar()->addMenu(QStringLiteral("&Datei"))),
-      mnuSaveImage(mnuDatei->addAction(QStringLiteral("Bild &speichern"))),
-      mnuDateiTRS1(mnuDatei->addSeparator()),
-      mnuDateiClose(mnuDatei->addAction(QStringLiteral("Fenster &schließen"))),
+      mnuDatei(named(menuBar()->addMenu(QStringLiteral("&Datei")), "mnuDatei")),
+      mnuSaveImage(named(mnuDatei->addAction(QStringLiteral("Bild &speichern")), "mnuSaveImage")),
+      mnuDateiTRS1(named(mnuDatei->addSeparator(), "mnuDateiTRS1")),
+      mnuDateiClose(
+          named(mnuDatei->addAction(QStringLiteral("Fenster &schließen")), "mnuDateiClose")),
       scroller(new QScrollArea(this)),
-      imgScreen(new ScreenImage),
-      dlgSave(new QFileDialog(this)) {
+      imgScreen(named(new ScreenImage, "imgScreen")),
+      dlgSave(named(new QFileDialog(this), "dlgSave")) {
     setObjectName(QStringLiteral("frmScreenCapture"));
     setWindowTitle(QStringLiteral("Bildübertragung"));
     resize(771, 518);
-    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
-    mnuSaveImage->setObjectName(QStringLiteral("mnuSaveImage"));
-    mnuDateiTRS1->setObjectName(QStringLiteral("mnuDateiTRS1"));
-    mnuDateiClose->setObjectName(QStringLiteral("mnuDateiClose"));
-    connect(mnuSaveImage, &QAction::triggered, this,
-            [this] { Guarded([this] { mnuSaveImageClick(); }); });
-    connect(mnuDateiClose, &QAction::triggered, this,
-            [this] { Guarded([this] { mnuDateiCloseClick(); }); });
+    connectGuarded(mnuSaveImage, &QAction::triggered, this, [this] { mnuSaveImageClick(); });
+    connectGuarded(mnuDateiClose, &QAction::triggered, this, [this] { mnuDateiCloseClick(); });
 
-    imgScreen->setObjectName(QStringLiteral("imgScreen"));
     scroller->setFrameShape(QFrame::NoFrame);
     scroller->setWidgetResizable(true);
     scroller->setWidget(imgScreen);
     setCentralWidget(scroller);
 
-    dlgSave->setObjectName(QStringLiteral("dlgSave"));
     dlgSave->setAcceptMode(QFileDialog::AcceptSave);
     dlgSave->setFileMode(QFileDialog::AnyFile);
     dlgSave->setDefaultSuffix(QStringLiteral("jpg"));

@@ -4,17 +4,17 @@
 #include <QVBoxLayout>
 #include <limits>
 
-#include "platform/application.h"
 #include "platform/text_codec.h"
+#include "platform/widget_wiring.h"
 
 namespace pallidor {
 
 TfrmSendKeys::TfrmSendKeys(QWidget* parent)
     : QDialog(parent),
-      GroupBox1(new QGroupBox(QStringLiteral("Zu sendende Tasten"), this)),
-      edtKeys(new QLineEdit(GroupBox1)),
-      GroupBox2(new QGroupBox(QStringLiteral("Spezial-Tasten"), this)),
-      GroupBox3(new QGroupBox(QStringLiteral("Cursor Tasten"), GroupBox2)),
+      GroupBox1(named(new QGroupBox(QStringLiteral("Zu sendende Tasten"), this), "GroupBox1")),
+      edtKeys(named(new QLineEdit(GroupBox1), "edtKeys")),
+      GroupBox2(named(new QGroupBox(QStringLiteral("Spezial-Tasten"), this), "GroupBox2")),
+      GroupBox3(named(new QGroupBox(QStringLiteral("Cursor Tasten"), GroupBox2), "GroupBox3")),
       cmdUp(keyButton(QStringLiteral("&Hoch"), "cmdUp", KeyButton::Up, GroupBox3)),
       cmdDown(keyButton(QStringLiteral("R&unter"), "cmdDown", KeyButton::Down, GroupBox3)),
       cmdLeft(keyButton(QStringLiteral("&Links"), "cmdLeft", KeyButton::Left, GroupBox3)),
@@ -26,17 +26,11 @@ TfrmSendKeys::TfrmSendKeys(QWidget* parent)
       cmdBackSp(keyButton(QStringLiteral("&Backspace"), "cmdBackSp", KeyButton::BackSp, GroupBox2)),
       cmdLBr(keyButton(QStringLiteral("{"), "cmdLBr", KeyButton::LBr, GroupBox2)),
       cmdRBr(keyButton(QStringLiteral("}"), "cmdRBr", KeyButton::RBr, GroupBox2)),
-      cmdSend(new QPushButton(QStringLiteral("&Senden"), this)),
-      cmdCancel(new QPushButton(QStringLiteral("&Abbruch"), this)) {
+      cmdSend(named(new QPushButton(QStringLiteral("&Senden"), this), "cmdSend")),
+      cmdCancel(named(new QPushButton(QStringLiteral("&Abbruch"), this), "cmdCancel")) {
     setObjectName(QStringLiteral("frmSendKeys"));
     setWindowTitle(QStringLiteral("Tasten senden"));
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    GroupBox2->setObjectName(QStringLiteral("GroupBox2"));
-    GroupBox3->setObjectName(QStringLiteral("GroupBox3"));
-    edtKeys->setObjectName(QStringLiteral("edtKeys"));
     edtKeys->setMaxLength(std::numeric_limits<int>::max());
-    cmdSend->setObjectName(QStringLiteral("cmdSend"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdSend->setDefault(true);
 
     (new QVBoxLayout(GroupBox1))->addWidget(edtKeys);
@@ -71,11 +65,9 @@ TfrmSendKeys::TfrmSendKeys(QWidget* parent)
 
 QPushButton* TfrmSendKeys::keyButton(const QString& caption, const char* name, KeyButton key,
                                      QWidget* parent) {
-    auto* button = new QPushButton(caption, parent);
-    button->setObjectName(QString::fromLatin1(name));
-    connect(button, &QPushButton::clicked, this, [this, key] {
-        Guarded([this, key] { edtKeys->setText(edtKeys->text() + FromWire(KeyToken(key))); });
-    });
+    auto* button = named(new QPushButton(caption, parent), name);
+    connectGuarded(button, &QPushButton::clicked, this,
+                   [this, key] { edtKeys->setText(edtKeys->text() + FromWire(KeyToken(key))); });
     return button;
 }
 

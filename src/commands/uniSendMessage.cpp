@@ -5,27 +5,22 @@
 
 #include "commands/cancel_key.h"
 #include "commands/memo_lines.h"
-#include "platform/application.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
+#include "platform/widget_wiring.h"
 
 namespace pallidor {
 
 TfrmSendMessage::TfrmSendMessage(QWidget* parent)
     : FreeOnCloseDialog(parent),
-      GroupBox1(new QGroupBox(QStringLiteral("&Nachricht"), this)),
-      memMessage(new QPlainTextEdit(GroupBox1)),
-      chkAnswer(new QCheckBox(QStringLiteral("&Antwort erlauben"), GroupBox1)),
-      cmdSend(new QPushButton(QStringLiteral("&Senden"), this)),
-      cmdCancel(new QPushButton(QStringLiteral("A&bbrechen"), this)) {
+      GroupBox1(named(new QGroupBox(QStringLiteral("&Nachricht"), this), "GroupBox1")),
+      memMessage(named(new QPlainTextEdit(GroupBox1), "memMessage")),
+      chkAnswer(named(new QCheckBox(QStringLiteral("&Antwort erlauben"), GroupBox1), "chkAnswer")),
+      cmdSend(named(new QPushButton(QStringLiteral("&Senden"), this), "cmdSend")),
+      cmdCancel(named(new QPushButton(QStringLiteral("A&bbrechen"), this), "cmdCancel")) {
     setObjectName(QStringLiteral("frmSendMessage"));
     setWindowTitle(QStringLiteral("Nachricht senden"));
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    memMessage->setObjectName(QStringLiteral("memMessage"));
     memMessage->setTabChangesFocus(true);
-    chkAnswer->setObjectName(QStringLiteral("chkAnswer"));
-    cmdSend->setObjectName(QStringLiteral("cmdSend"));
-    cmdCancel->setObjectName(QStringLiteral("cmdCancel"));
     cmdSend->setDefault(true);
 
     auto* group = new QVBoxLayout(GroupBox1);
@@ -42,9 +37,8 @@ TfrmSendMessage::TfrmSendMessage(QWidget* parent)
     setTabOrder(chkAnswer, cmdSend);
     setTabOrder(cmdSend, cmdCancel);
 
-    connect(cmdSend, &QPushButton::clicked, this, [this] { Guarded([this] { cmdSendClick(); }); });
-    connect(cmdCancel, &QPushButton::clicked, this,
-            [this] { Guarded([this] { cmdCancelClick(); }); });
+    connectGuarded(cmdSend, &QPushButton::clicked, this, [this] { cmdSendClick(); });
+    connectGuarded(cmdCancel, &QPushButton::clicked, this, [this] { cmdCancelClick(); });
 }
 
 std::string TfrmSendMessage::message() const {

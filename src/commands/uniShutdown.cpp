@@ -5,33 +5,29 @@
 
 #include "commands/auth_rights.h"
 #include "commands/shutdown_rules.h"
+#include "platform/widget_wiring.h"
 
 namespace pallidor {
 
 TfrmShutdown::TfrmShutdown(int authLevel, QWidget* parent)
     : FreeOnCloseDialog(parent),
-      GroupBox1(new QGroupBox(QStringLiteral("Methode"), this)),
-      Label1(new QLabel(
-          QStringLiteral(
-              "Bitte w\u00E4hlen Sie die Methode zum Herunterfahren der Client PCs aus:"),
-          GroupBox1)),
-      rbnShutdown(new QRadioButton(QStringLiteral("&Herunterfahren"), GroupBox1)),
-      rbnRestart(new QRadioButton(QStringLiteral("&Neustarten"), GroupBox1)),
-      rbnLogoff(new QRadioButton(QStringLiteral("&Abmelden"), GroupBox1)),
-      chkForce(new QCheckBox(
-          QStringLiteral("Beenden &erzwingen (Warnung: Datenverlust m\u00F6glich!)"), GroupBox1)),
-      Button1(new QPushButton(QStringLiteral("&OK"), this)),
-      Button2(new QPushButton(QStringLiteral("A&bbrechen"), this)) {
+      GroupBox1(named(new QGroupBox(QStringLiteral("Methode"), this), "GroupBox1")),
+      Label1(named(new QLabel(QStringLiteral("Bitte wählen Sie die Methode zum Herunterfahren "
+                                             "der Client PCs aus:"),
+                              GroupBox1),
+                   "Label1")),
+      rbnShutdown(
+          named(new QRadioButton(QStringLiteral("&Herunterfahren"), GroupBox1), "rbnShutdown")),
+      rbnRestart(named(new QRadioButton(QStringLiteral("&Neustarten"), GroupBox1), "rbnRestart")),
+      rbnLogoff(named(new QRadioButton(QStringLiteral("&Abmelden"), GroupBox1), "rbnLogoff")),
+      chkForce(
+          named(new QCheckBox(QStringLiteral("Beenden &erzwingen (Warnung: Datenverlust möglich!)"),
+                              GroupBox1),
+                "chkForce")),
+      Button1(named(new QPushButton(QStringLiteral("&OK"), this), "Button1")),
+      Button2(named(new QPushButton(QStringLiteral("A&bbrechen"), this), "Button2")) {
     setObjectName(QStringLiteral("frmShutdown"));
     setWindowTitle(QStringLiteral("Computer herunterfahren"));
-    GroupBox1->setObjectName(QStringLiteral("GroupBox1"));
-    Label1->setObjectName(QStringLiteral("Label1"));
-    rbnShutdown->setObjectName(QStringLiteral("rbnShutdown"));
-    rbnRestart->setObjectName(QStringLiteral("rbnRestart"));
-    rbnLogoff->setObjectName(QStringLiteral("rbnLogoff"));
-    chkForce->setObjectName(QStringLiteral("chkForce"));
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2->setObjectName(QStringLiteral("Button2"));
     rbnShutdown->setChecked(true);
     Button1->setDefault(true);
 

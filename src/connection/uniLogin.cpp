@@ -3,34 +3,28 @@
 #include <QGridLayout>
 #include <QLabel>
 
-#include "platform/application.h"
 #include "platform/message_box.h"
+#include "platform/widget_wiring.h"
 
 namespace pallidor {
 
 TfrmLogin::TfrmLogin(QWidget* parent)
     : FreeOnCloseDialog(parent),
-      txtUsername(new QLineEdit(this)),
-      txtPassword(new QLineEdit(this)),
-      Button1(new QPushButton(QStringLiteral("&OK"), this)),
-      Button2(new QPushButton(QStringLiteral("&Abbrechen"), this)) {
+      txtUsername(named(new QLineEdit(this), "txtUsername")),
+      txtPassword(named(new QLineEdit(this), "txtPassword")),
+      Button1(named(new QPushButton(QStringLiteral("&OK"), this), "Button1")),
+      Button2(named(new QPushButton(QStringLiteral("&Abbrechen"), this), "Button2")) {
     setWindowTitle(QStringLiteral("Login"));
     setObjectName(QStringLiteral("frmLogin"));
-    txtUsername->setObjectName(QStringLiteral("txtUsername"));
-    txtPassword->setObjectName(QStringLiteral("txtPassword"));
     txtPassword->setEchoMode(QLineEdit::Password);
     txtPassword->setStyleSheet(QStringLiteral("lineedit-password-character: 42"));
-    Button1->setObjectName(QStringLiteral("Button1"));
-    Button2->setObjectName(QStringLiteral("Button2"));
     Button1->setDefault(true);
     Button1->setAutoDefault(true);
     Button2->setAutoDefault(false);
 
-    auto* label1 = new QLabel(QStringLiteral("&Benutzername:"), this);
-    label1->setObjectName(QStringLiteral("Label1"));
+    auto* label1 = named(new QLabel(QStringLiteral("&Benutzername:"), this), "Label1");
     label1->setBuddy(txtUsername);
-    auto* label2 = new QLabel(QStringLiteral("&Passwort:"), this);
-    label2->setObjectName(QStringLiteral("Label2"));
+    auto* label2 = named(new QLabel(QStringLiteral("&Passwort:"), this), "Label2");
     label2->setBuddy(txtPassword);
 
     auto* layout = new QGridLayout(this);
@@ -46,7 +40,7 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     layout->setSizeConstraint(QLayout::SetFixedSize);
     setMinimumSize(194, 140);
 
-    connect(Button1, &QPushButton::clicked, this, [this] { Guarded([this] { Button1Click(); }); });
+    connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     // Escape and the close box cancel the same way: QDialog::reject.
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
 }

@@ -1,4 +1,5 @@
 #include "platform/input_box.h"
+#include "platform/widget_wiring.h"
 
 #include <QApplication>
 #include <QInputDialog>
@@ -9,7 +10,7 @@ namespace pallidor {
 std::optional<QString> InputBox(const QString& caption, const QString& prompt,
                                 const QString& text) {
     QInputDialog box(QApplication::activeWindow());
-    box.setObjectName(QStringLiteral("InputBox"));
+    named(&box, "InputBox");
     box.setInputMode(QInputDialog::TextInput);
     box.setWindowTitle(caption);
     box.setLabelText(prompt);

@@ -19,7 +19,11 @@ using pallidor::InvisibleList;
 using pallidor::ScreenshotSize;
 
 // The dialog's fields as values. Selections are indices, -1 for none.
-struct FakeView : pallidor::KonfigView {
+struct FakeView : pallidor::KonfigView,
+                  pallidor::LocalView,
+                  pallidor::UsersView,
+                  pallidor::InvisibleView,
+                  pallidor::RoomsView {
     std::string proxyText;
     std::optional<ScreenshotSize> size;  // no radio button selected
     bool ticked = false;
@@ -144,7 +148,7 @@ struct Konfig {
     testsupport::SentLines sink;
     FakeDialogs dialogs;
     testsupport::MemorySettings settings;
-    pallidor::KonfigRules rules{view, sink, dialogs, settings};
+    pallidor::KonfigRules rules{view, view, view, view, view, sink, dialogs, settings};
 };
 
 }  // namespace konfigtest

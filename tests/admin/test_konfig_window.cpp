@@ -134,15 +134,15 @@ TEST_F(KonfigWindow, FirstStartOkStoresTheAddressAndConnectsToIt) {
     script.acceptMessage(&first)
         .then<TfrmKonfig>([&](TfrmKonfig& shown) {
             dialog = &shown;
-            EXPECT_TRUE(shown.rbnscreen800->isChecked());
-            EXPECT_TRUE(shown.chkscreensize->isChecked());
+            EXPECT_TRUE(shown.tbsLocal->rbnscreen800->isChecked());
+            EXPECT_TRUE(shown.tbsLocal->chkscreensize->isChecked());
             Click(shown.cmdOK);  // still without an address
         })
         .acceptMessage(&refused)
         .then<TfrmKonfig>([&](TfrmKonfig& shown) {
-            shown.edtProxy->setText(QString::fromLatin1(kAddress));
-            shown.rbnscreen640->setChecked(true);
-            shown.chkscreensize->setChecked(false);
+            shown.tbsLocal->edtProxy->setText(QString::fromLatin1(kAddress));
+            shown.tbsLocal->rbnscreen640->setChecked(true);
+            shown.tbsLocal->chkscreensize->setChecked(false);
             Click(shown.cmdOK);
         });
     start();
@@ -180,22 +180,22 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
             EXPECT_EQ(VisibleTabs(*dialog), (std::vector<bool>{true, true, true, true}));
             EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->tbsUser);
             EXPECT_FALSE(dialog->lblProxyDesc->isHidden());
-            EXPECT_EQ(dialog->edtProxy->text(), QString::fromLatin1(kAddress));
+            EXPECT_EQ(dialog->tbsLocal->edtProxy->text(), QString::fromLatin1(kAddress));
             ASSERT_TRUE(WaitFor(QStringLiteral("the account admin and the local room"), [&] {
-                return Rows(dialog->lstUsers) == QStringList{QStringLiteral("admin")} &&
-                       dialog->cmbLocalRoom->currentText() == QStringLiteral("Raum 2");
+                return Rows(dialog->tbsUser->lstUsers) == QStringList{QStringLiteral("admin")} &&
+                       dialog->tbsRoom->cmbLocalRoom->currentText() == QStringLiteral("Raum 2");
             }));
-            EXPECT_EQ(Rows(dialog->lstRooms),
+            EXPECT_EQ(Rows(dialog->tbsRoom->lstRooms),
                       (QStringList{QStringLiteral("Raum 1"), QStringLiteral("Raum 2")}));
-            EXPECT_EQ(dialog->cmbLocalRoom->itemText(0), QString());
+            EXPECT_EQ(dialog->tbsRoom->cmbLocalRoom->itemText(0), QString());
 
             // A room: choose it, add a computer whose name holds a blank.
             proxy.classroom().rooms[0].computers = {"PC01", "PC02"};
-            dialog->lstRooms->setCurrentRow(0);
+            dialog->tbsRoom->lstRooms->setCurrentRow(0);
             ASSERT_TRUE(WaitFor(QStringLiteral("the two computers of Raum 1"),
-                                [&] { return dialog->lstRoomPCs->count() == 2; }));
-            EXPECT_TRUE(dialog->edtSelRoom->isReadOnly());
-            Click(dialog->Button3);
+                                [&] { return dialog->tbsRoom->lstRoomPCs->count() == 2; }));
+            EXPECT_TRUE(dialog->tbsRoom->edtSelRoom->isReadOnly());
+            Click(dialog->tbsRoom->Button3);
             ASSERT_TRUE(WaitFor(QStringLiteral("the third computer of Raum 1 at the proxy"), [&] {
                 const simproxy::SimRoom* room = proxy.classroom().findRoom("Raum 1");
                 return room && room->computers.size() == 3;
@@ -203,15 +203,15 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
             EXPECT_EQ(proxy.classroom().findRoom("Raum 1")->computers.back(), "PC 09");
 
             // An account whose name and password hold separators.
-            dialog->cmdNewUser->click();
-            dialog->edtUsername->setText(QStringLiteral("frau meier, b"));
-            dialog->edtPassword1->setText(QStringLiteral("ge heim,1"));
-            dialog->edtPassword2->setText(QStringLiteral("ge heim,1"));
-            dialog->cmbPermission->setCurrentIndex(2);
-            dialog->cmdAdd->click();
+            dialog->tbsUser->cmdNewUser->click();
+            dialog->tbsUser->edtUsername->setText(QStringLiteral("frau meier, b"));
+            dialog->tbsUser->edtPassword1->setText(QStringLiteral("ge heim,1"));
+            dialog->tbsUser->edtPassword2->setText(QStringLiteral("ge heim,1"));
+            dialog->tbsUser->cmbPermission->setCurrentIndex(2);
+            dialog->tbsUser->cmdAdd->click();
             ASSERT_TRUE(WaitFor(QStringLiteral("the second account in the list"),
-                                [&] { return dialog->lstUsers->count() == 2; }));
-            EXPECT_EQ(Rows(dialog->lstUsers),
+                                [&] { return dialog->tbsUser->lstUsers->count() == 2; }));
+            EXPECT_EQ(Rows(dialog->tbsUser->lstUsers),
                       (QStringList{QStringLiteral("admin"), QStringLiteral("frau meier, b")}));
             const simproxy::SimAccount* account = proxy.classroom().findAccount("frau meier, b");
             ASSERT_NE(account, nullptr);
@@ -219,10 +219,10 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
             EXPECT_EQ(account->permission, 2);
 
             // An invisible user, and this console's room.
-            Click(dialog->cmdUserAdd);
+            Click(dialog->tbsPriv->cmdUserAdd);
             ASSERT_TRUE(WaitFor(QStringLiteral("the invisible user in the list"),
-                                [&] { return dialog->lstInvUser->count() == 1; }));
-            dialog->cmbLocalRoom->setCurrentIndex(1);
+                                [&] { return dialog->tbsPriv->lstInvUser->count() == 1; }));
+            dialog->tbsRoom->cmbLocalRoom->setCurrentIndex(1);
             dialog->cmdOK->click();
         })
         .answerInput(QStringLiteral("PC 09"), QString::fromUtf8("PC hinzufügen"))
@@ -283,23 +283,23 @@ TEST_F(KonfigWindow, ClickOnTheRowSelectedAlreadyChoosesItAgain) {
     const std::vector<std::string> raum2 = {"action,getsubclass,subclass,5261756D2032\r\n"};
 
     dialog.PageControl1->setCurrentWidget(dialog.tbsUser);
-    EXPECT_EQ(click(dialog.lstUsers, 1), bert);
-    dialog.cmdNewUser->click();
-    EXPECT_TRUE(dialog.edtUsername->text().isEmpty());
-    EXPECT_EQ(click(dialog.lstUsers, 1, Qt::RightButton), std::vector<std::string>{});
-    EXPECT_TRUE(dialog.edtUsername->text().isEmpty());
-    EXPECT_EQ(click(dialog.lstUsers, 1), bert);
-    EXPECT_EQ(dialog.edtUsername->text(), QStringLiteral("bert"));
-    EXPECT_TRUE(dialog.edtUsername->isReadOnly());
-    EXPECT_TRUE(dialog.cmdDeleteUser->isEnabled());
+    EXPECT_EQ(click(dialog.tbsUser->lstUsers, 1), bert);
+    dialog.tbsUser->cmdNewUser->click();
+    EXPECT_TRUE(dialog.tbsUser->edtUsername->text().isEmpty());
+    EXPECT_EQ(click(dialog.tbsUser->lstUsers, 1, Qt::RightButton), std::vector<std::string>{});
+    EXPECT_TRUE(dialog.tbsUser->edtUsername->text().isEmpty());
+    EXPECT_EQ(click(dialog.tbsUser->lstUsers, 1), bert);
+    EXPECT_EQ(dialog.tbsUser->edtUsername->text(), QStringLiteral("bert"));
+    EXPECT_TRUE(dialog.tbsUser->edtUsername->isReadOnly());
+    EXPECT_TRUE(dialog.tbsUser->cmdDeleteUser->isEnabled());
 
     dialog.PageControl1->setCurrentWidget(dialog.tbsRoom);
-    EXPECT_EQ(click(dialog.lstRooms, 1), raum2);
-    dialog.Button2->click();
-    EXPECT_TRUE(dialog.edtSelRoom->text().isEmpty());
-    EXPECT_EQ(click(dialog.lstRooms, 1), raum2);
-    EXPECT_EQ(dialog.edtSelRoom->text(), QStringLiteral("Raum 2"));
-    EXPECT_TRUE(dialog.edtSelRoom->isReadOnly());
+    EXPECT_EQ(click(dialog.tbsRoom->lstRooms, 1), raum2);
+    dialog.tbsRoom->Button2->click();
+    EXPECT_TRUE(dialog.tbsRoom->edtSelRoom->text().isEmpty());
+    EXPECT_EQ(click(dialog.tbsRoom->lstRooms, 1), raum2);
+    EXPECT_EQ(dialog.tbsRoom->edtSelRoom->text(), QStringLiteral("Raum 2"));
+    EXPECT_TRUE(dialog.tbsRoom->edtSelRoom->isReadOnly());
 }
 
 TEST_F(KonfigWindow, InputBoxLimitsItsLineAndNamesItsButtons) {

@@ -126,14 +126,15 @@ TEST_F(Keyboard, ASharedLetterMovesTheFocusAndNeverActs) {
             Type(&dialog, {Alt(Qt::Key_B)});
             Type(&dialog, QStringLiteral("Max Muster"));
             EXPECT_TRUE(dialog.isVisible()) << "the dialog was cancelled";
-            EXPECT_EQ(dialog.edtUsername->text(), QStringLiteral("Max Muster"));
+            EXPECT_EQ(dialog.tbsUser->edtUsername->text(), QStringLiteral("Max Muster"));
             Type(&dialog, {Alt(Qt::Key_B)});
-            EXPECT_EQ(QApplication::focusWidget(), dialog.cmbPermission);
+            EXPECT_EQ(QApplication::focusWidget(), dialog.tbsUser->cmbPermission);
             Type(&dialog, {Alt(Qt::Key_B)});
             EXPECT_EQ(QApplication::focusWidget(), dialog.Button1);
             EXPECT_TRUE(dialog.isVisible()) << "the dialog was cancelled";
             Type(&dialog, {Alt(Qt::Key_B)});
-            EXPECT_EQ(QApplication::focusWidget(), dialog.edtUsername) << "the cycle goes round";
+            EXPECT_EQ(QApplication::focusWidget(), dialog.tbsUser->edtUsername)
+                << "the cycle goes round";
 
             // A unique letter still acts: the rooms tab is selected at once.
             Type(&dialog, {Alt(Qt::Key_R)});
@@ -141,7 +142,7 @@ TEST_F(Keyboard, ASharedLetterMovesTheFocusAndNeverActs) {
             // Now "&Raum entfernen" shares R with its tab: it takes the focus, unclicked (a
             // click would ask for a room name in a message box).
             Type(&dialog, {Alt(Qt::Key_R)});
-            EXPECT_EQ(QApplication::focusWidget(), dialog.Button5);
+            EXPECT_EQ(QApplication::focusWidget(), dialog.tbsRoom->Button5);
             EXPECT_EQ(QApplication::activeModalWidget(), &dialog) << "the button was clicked";
             EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsRoom);
             dialog.reject();

@@ -197,7 +197,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         QString note;
         modals.acceptMessage(&note).then<TfrmKonfig>([](TfrmKonfig& dialog) {
             EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal);
-            QTest::keyClicks(dialog.edtProxy, QString::fromLatin1(kAddress));
+            QTest::keyClicks(dialog.tbsLocal->edtProxy, QString::fromLatin1(kAddress));
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
         start();
@@ -230,11 +230,12 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         SCOPED_TRACE("a room chosen in the configuration dialog, applied by F5");
         modals.then<TfrmKonfig>([](TfrmKonfig& dialog) {
             EXPECT_TRUE(WaitFor(QStringLiteral("the accounts and the rooms in the dialog"), [&] {
-                return dialog.lstUsers->count() == 1 && dialog.cmbLocalRoom->count() == 3;
+                return dialog.tbsUser->lstUsers->count() == 1 &&
+                       dialog.tbsRoom->cmbLocalRoom->count() == 3;
             }));
             dialog.PageControl1->setCurrentWidget(dialog.tbsRoom);
-            dialog.cmbLocalRoom->setCurrentIndex(2);
-            EXPECT_EQ(dialog.cmbLocalRoom->currentText(), QStringLiteral("Raum 2"));
+            dialog.tbsRoom->cmbLocalRoom->setCurrentIndex(2);
+            EXPECT_EQ(dialog.tbsRoom->cmbLocalRoom->currentText(), QStringLiteral("Raum 2"));
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
         testsupport::Named<QAction>(*window, "mnuErweitertKonfig")->trigger();

@@ -137,11 +137,11 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
     konfig.FormCreate();
     EXPECT_EQ(CutTextsOnEveryPage(konfig, *konfig.PageControl1), Cut()) << "konfig";
     konfig.PageControl1->setCurrentWidget(konfig.tbsUser);
-    for (int permission = 0; permission < konfig.cmbPermission->count(); ++permission) {
-        konfig.cmbPermission->setCurrentIndex(permission);
+    for (int permission = 0; permission < konfig.tbsUser->cmbPermission->count(); ++permission) {
+        konfig.tbsUser->cmbPermission->setCurrentIndex(permission);
         konfig.Rules().users.cmbPermissionChange();
         EXPECT_EQ(CutTextsShown(konfig), Cut())
-            << konfig.cmbPermission->currentText().toStdString();
+            << konfig.tbsUser->cmbPermission->currentText().toStdString();
     }
 }
 

@@ -1,0 +1,35 @@
+#pragma once
+// The two things every window does with its components: give each the name of its field, and
+// connect their signals to handlers that run Guarded, so that no error reaches Qt.
+
+#include <QMetaObject>
+#include <QObject>
+#include <QString>
+#include <concepts>
+#include <utility>
+
+#include "platform/application.h"
+
+namespace pallidor {
+
+// Names `object` and hands it back, so that a component is named where it is made.
+template <typename Object>
+Object* named(Object* object, const char* name) {
+    object->setObjectName(QString::fromLatin1(name));
+    return object;
+}
+
+// Connects `signal` to `handler` for as long as `context` lives. The handler takes the
+// signal's arguments, or the first few of them, or none.
+template <typename Sender, typename Signal, typename Handler>
+QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* context,
+                                       Handler handler) {
+    return QObject::connect(
+        sender, signal, context,
+        [handler = std::move(handler)]<typename... Args>(
+            const Args&... args) requires std::invocable<const Handler&, const Args&...> {
+            Guarded([&] { handler(args...); });
+        });
+}
+
+}  // namespace pallidor
