@@ -14,6 +14,7 @@
 #include "platform/application.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
+#include "platform/widget_wiring.h"
 #include "protocol/toclient.h"
 
 namespace pallidor {
@@ -23,11 +24,6 @@ TfrmMain* frmMain = nullptr;
 namespace {
 
 const QString kNotConnected = QStringLiteral("Nicht verbunden");
-
-template <typename Handler>
-auto Handle(Handler handler) {
-    return [handler] { Guarded(handler); };
-}
 
 }  // namespace
 
@@ -70,30 +66,30 @@ TfrmMain::~TfrmMain() {
 
 void TfrmMain::buildMenus() {
     mnuDatei = menuBar()->addMenu(QStringLiteral("&Datei"));
-    mnuDatei->setObjectName(QStringLiteral("mnuDatei"));
+    named(mnuDatei, "mnuDatei");
     mnuDatei->setToolTipsVisible(true);
     mnuDateiAnmelden = mnuDatei->addAction(QStringLiteral("&Anmelden"));
     mnuDateiConnect = mnuDatei->addAction(QStringLiteral("Erneut &verbinden"));
     mnuDateiConnect->setToolTip(QStringLiteral(
         "Verwenden Sie diese Funktion zum Beispiel, wenn Sie die ProxyIP geändert haben!"));
-    mnuDatei->addSeparator()->setObjectName(QStringLiteral("N1"));
+    named(mnuDatei->addSeparator(), "N1");
     mnuDateiBeenden = mnuDatei->addAction(QStringLiteral("&Beenden"));
 
     mnuErweitert = menuBar()->addMenu(QStringLiteral("Er&weitert"));
-    mnuErweitert->setObjectName(QStringLiteral("mnuErweitert"));
+    named(mnuErweitert, "mnuErweitert");
     mnuErweitertExitClient = mnuErweitert->addAction(QStringLiteral("Client &beenden"));
     mnuErweitertRestart = mnuErweitert->addAction(QStringLiteral("Client &neustarten"));
-    mnuErweitert->addSeparator()->setObjectName(QStringLiteral("N2"));
+    named(mnuErweitert->addSeparator(), "N2");
     mnuErweitertKonfig = mnuErweitert->addAction(QStringLiteral("&Konfiguration"));
     setErweitertEnabled(false);
 
     mnuInfo = menuBar()->addMenu(QStringLiteral("&Info"));
-    mnuInfo->setObjectName(QStringLiteral("mnuInfo"));
+    named(mnuInfo, "mnuInfo");
     mnuInfoAbout = mnuInfo->addAction(QStringLiteral("&Über ..."));
 
     const auto bind = [this](QAction* action, const char* name, void (TfrmMain::*handler)()) {
-        action->setObjectName(QString::fromLatin1(name));
-        connect(action, &QAction::triggered, this, Handle([this, handler] { (this->*handler)(); }));
+        connectGuarded(named(action, name), &QAction::triggered, this,
+                       [this, handler] { (this->*handler)(); });
     };
     bind(mnuDateiAnmelden, "mnuDateiAnmelden", &TfrmMain::mnuDateiAnmeldenClick);
     bind(mnuDateiConnect, "mnuDateiConnect", &TfrmMain::mnuDateiConnectClick);
@@ -121,7 +117,7 @@ QToolButton* TfrmMain::addToolButton(const QString& caption, int picture) {
 
 void TfrmMain::buildToolBar() {
     auto* bar = addToolBar(QStringLiteral("ToolBar1"));
-    bar->setObjectName(QStringLiteral("ToolBar1"));
+    named(bar, "ToolBar1");
     bar->setMovable(false);
     bar->setFloatable(false);
     bar->toggleViewAction()->setVisible(false);
@@ -140,21 +136,20 @@ void TfrmMain::buildToolBar() {
     tlbSendKeys = addToolButton(QStringLiteral("Tasten senden"), 5);
 
     mnuClientsLock = new QMenu(this);
-    mnuClientsLock->setObjectName(QStringLiteral("mnuClientsLock"));
+    named(mnuClientsLock, "mnuClientsLock");
     mnuClientsUnlock = new QMenu(this);
-    mnuClientsUnlock->setObjectName(QStringLiteral("mnuClientsUnlock"));
+    named(mnuClientsUnlock, "mnuClientsUnlock");
     tlbLock->setMenu(mnuClientsLock);
     tlbLock->setPopupMode(QToolButton::MenuButtonPopup);
     tlbUnlock->setMenu(mnuClientsUnlock);
     tlbUnlock->setPopupMode(QToolButton::MenuButtonPopup);
-    connect(mnuClientsLock, &QMenu::aboutToShow, this, Handle([this] { mnuClientsLockPopup(); }));
-    connect(mnuClientsUnlock, &QMenu::aboutToShow, this,
-            Handle([this] { mnuClientsUnlockPopup(); }));
+    connectGuarded(mnuClientsLock, &QMenu::aboutToShow, this, [this] { mnuClientsLockPopup(); });
+    connectGuarded(mnuClientsUnlock, &QMenu::aboutToShow, this,
+                   [this] { mnuClientsUnlockPopup(); });
 
     const auto bind = [this](QToolButton* button, const char* name, void (TfrmMain::*handler)()) {
-        button->setObjectName(QString::fromLatin1(name));
-        connect(button, &QToolButton::clicked, this,
-                Handle([this, handler] { (this->*handler)(); }));
+        connectGuarded(named(button, name), &QToolButton::clicked, this,
+                       [this, handler] { (this->*handler)(); });
     };
     bind(tlbLock, "tlbLock", &TfrmMain::tlbLockClick);
     bind(tlbUnlock, "tlbUnlock", &TfrmMain::tlbUnlockClick);
@@ -169,7 +164,7 @@ void TfrmMain::buildToolBar() {
 
 void TfrmMain::buildClientList() {
     lvwClients = new QTreeView(this);
-    lvwClients->setObjectName(QStringLiteral("lvwClients"));
+    named(lvwClients, "lvwClients");
     lvwClients->setModel(&model_);
     lvwClients->setRootIsDecorated(false);
     lvwClients->setItemsExpandable(false);
@@ -186,7 +181,7 @@ void TfrmMain::buildClientList() {
         lvwClients->setColumnWidth(column, widths[static_cast<std::size_t>(column)]);
     }
     lvwClients->installEventFilter(this);
-    connect(lvwClients, &QTreeView::doubleClicked, this, Handle([this] { lvwClientsDblClick(); }));
+    connectGuarded(lvwClients, &QTreeView::doubleClicked, this, [this] { lvwClientsDblClick(); });
     setCentralWidget(lvwClients);
     lvwClients->setFocus();
 }
@@ -205,7 +200,7 @@ void TfrmMain::buildStatusBar() {
         }
         statusBar()->addWidget(status[panel], last ? 1 : 0);
     }
-    statusBar()->setObjectName(QStringLiteral("status"));
+    named(statusBar(), "status");
     statusBar()->setSizeGripEnabled(true);
     status[2]->setText(kNotConnected);
 }
@@ -251,8 +246,9 @@ void TfrmMain::FormCreate(const std::vector<std::string>& arguments) {
 
 void TfrmMain::wsckConnect() {
     status[2]->setText(QStringLiteral("Verbunden mit "));
-    session_.lookupPeerName(
-        [this](const QString& name) { status[2]->setText(QStringLiteral("Verbunden mit ") + name); });
+    session_.lookupPeerName([this](const QString& name) {
+        status[2]->setText(QStringLiteral("Verbunden mit ") + name);
+    });
     signIn_.requestAuth();
     mnuDateiAnmelden->setEnabled(true);
 }
@@ -360,8 +356,8 @@ void TfrmMain::fillSingleComputerMenu(QMenu* menu, std::string_view clientComman
     menu->clear();
     for (int row = 0; row < Roster().rowCount(); ++row) {
         QAction* item = menu->addAction(FromWire(Roster().row(row).computerName));
-        connect(item, &QAction::triggered, this,
-                Handle([this, row, clientCommand] { classroom_.sendToRowAt(row, clientCommand); }));
+        connectGuarded(item, &QAction::triggered, this,
+                       [this, row, clientCommand] { classroom_.sendToRowAt(row, clientCommand); });
     }
 }
 

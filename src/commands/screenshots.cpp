@@ -4,13 +4,14 @@
 #include "connection/line_sink.h"
 #include "platform/application.h"
 #include "platform/tftp_server.h"
+#include "platform/widget_wiring.h"
 #include "protocol/toclient.h"
 
 namespace pallidor {
 
 Screenshots::Screenshots(LineSink& proxy, SettingsStore& settings, QObject* owner)
     : proxy_(proxy), settings_(settings), tftpscreenshot_(std::make_unique<TftpServer>(owner)) {
-    tftpscreenshot_->setObjectName(QStringLiteral("tftpscreenshot"));
+    named(tftpscreenshot_.get(), "tftpscreenshot");
     // Both decisions run on the user-interface thread.
     tftpscreenshot_->onWriteFile = [this](const std::string& fileName, const std::string& peerIp) {
         bool granted = false;

@@ -5,6 +5,7 @@
 #include "platform/application.h"
 #include "platform/client_socket.h"
 #include "platform/text_codec.h"
+#include "platform/widget_wiring.h"
 
 namespace pallidor {
 namespace {
@@ -28,7 +29,7 @@ ProxySession::ProxySession(QObject* parent)
       wsck_(new ClientSocket(this)),
       table_([] { Application::ProcessMessages(); }) {
     setObjectName(QStringLiteral("ProxySession"));
-    wsck_->setObjectName(QStringLiteral("wsck"));
+    named(wsck_, "wsck");
     wsck_->onConnect = [this] { wsckConnect(); };
     wsck_->onRead = [this](std::string bytes) { wsckRead(std::move(bytes)); };
     wsck_->onDisconnect = [this] { wsckDisconnect(); };
