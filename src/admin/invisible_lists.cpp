@@ -2,43 +2,36 @@
 
 #include "admin/configure_line.h"
 #include "admin/user_accounts.h"
-#include "protocol/hex_text.h"
 #include "protocol/text_helpers.h"
 
 namespace pallidor {
 namespace {
 
-void AddEntries(LineBuilder& line, const char* key, const std::vector<std::string>& entries) {
-    for (std::size_t i = 0; i < entries.size(); ++i) {
-        line.add(key + std::to_string(i), StrToHexStr(entries[i]));
-    }
-}
-
 std::vector<std::string> RawEntries(const ParamIndex& reply, const char* countKey,
                                     const char* key) {
-    return NumberedList(reply, StrToInt(reply.value(countKey))).values(key);
+    return NumberedList(reply, countKey).values(key);
 }
 
 }  // namespace
 
 std::string UpdateInvisibleLine(const std::vector<std::string>& users,
                                 const std::vector<std::string>& hosts) {
-    LineBuilder line = ConfigureLine("updateinvisible");
-    AddEntries(line, "privuser", users);
-    AddEntries(line, "privhost", hosts);
-    line.add("invusercount", std::to_string(users.size()));
-    line.add("invhostcount", std::to_string(hosts.size()));
-    return line.line();
+    return ConfigureLine("updateinvisible")
+        .addNumbered("privuser", users, ListValues::Hex)
+        .addNumbered("privhost", hosts, ListValues::Hex)
+        .add("invusercount", std::to_string(users.size()))
+        .add("invhostcount", std::to_string(hosts.size()))
+        .line();
 }
 
 void InvisibleLists::cmdPCAddClick() {
-    add(InvisibleList::Hosts, "PC hinzuf\xFCgen",
-        "Bitte geben Sie den Namen des PC, der der Liste hinzugef\xFCgt werden soll, ein!");
+    add(InvisibleList::Hosts, WireText("PC hinzufügen"),
+        WireText("Bitte geben Sie den Namen des PC, der der Liste hinzugefügt werden soll, ein!"));
 }
 
 void InvisibleLists::cmdUserAddClick() {
-    add(InvisibleList::Users, "Benutzer hinzuf\xFCgen",
-        "Bitte geben Sie den Benutzernamen ein, der der Liste hinzugef\xFCgt werden soll!");
+    add(InvisibleList::Users, WireText("Benutzer hinzufügen"),
+        WireText("Bitte geben Sie den Benutzernamen ein, der der Liste hinzugefügt werden soll!"));
 }
 
 void InvisibleLists::add(InvisibleList list, const std::string& caption,

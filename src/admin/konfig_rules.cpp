@@ -1,6 +1,7 @@
 #include "admin/konfig_rules.h"
 
 #include "admin/configure_line.h"
+#include "protocol/text_helpers.h"
 
 namespace pallidor {
 
@@ -17,7 +18,7 @@ bool KonfigRules::cmdOKClick(std::string& proxyHost) {
     const std::string proxy = local_.proxy();
     if (proxy.empty()) {
         dialogs_.showMessage(
-            "Sie m\xFCssen einen Proxy eintragen, bevor sie fortfahren k\xF6nnen!");
+            WireText("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!"));
         return false;
     }
     settings_.WriteString("Proxy", proxy);

@@ -4,6 +4,7 @@
 #include "connection/roster_branches.h"
 #include "protocol/errors.h"
 #include "protocol/hex_text.h"
+#include "protocol/text_helpers.h"
 
 namespace pallidor {
 
@@ -13,13 +14,11 @@ std::string GetSubclassLine(const std::string& room) {
 
 std::string SetSubclassListLine(const std::string& room,
                                 const std::vector<std::string>& computers) {
-    LineBuilder line = ConfigureLine("setsubclasslist");
-    line.add("subclass", StrToHexStr(room));
-    for (std::size_t i = 0; i < computers.size(); ++i) {
-        line.add("subclass" + std::to_string(i), StrToHexStr(computers[i]));
-    }
-    line.add("subclasscount", std::to_string(computers.size()));
-    return line.line();
+    return ConfigureLine("setsubclasslist")
+        .add("subclass", StrToHexStr(room))
+        .addNumbered("subclass", computers, ListValues::Hex)
+        .add("subclasscount", std::to_string(computers.size()))
+        .line();
 }
 
 std::string GetSubclassListLine() {
@@ -55,7 +54,7 @@ bool Rooms::roomNamed() {
     if (!view_.roomName().empty()) {
         return true;
     }
-    dialogs_.showMessage("Bitte geben Sie zuerst einen Namen f\xFCr den Raum an!");
+    dialogs_.showMessage(WireText("Bitte geben Sie zuerst einen Namen für den Raum an!"));
     view_.focusRoomName();
     return false;
 }
@@ -64,9 +63,9 @@ void Rooms::Button3Click() {
     if (!roomNamed()) {
         return;
     }
-    const std::optional<std::string> computer =
-        dialogs_.inputBox("PC hinzuf\xFCgen",
-                          "Bitte geben Sie den Namen des PCs ein, der hinzugef\xFCgt werden soll");
+    const std::optional<std::string> computer = dialogs_.inputBox(
+        WireText("PC hinzufügen"),
+        WireText("Bitte geben Sie den Namen des PCs ein, der hinzugefügt werden soll"));
     if (!computer) {
         return;
     }
@@ -96,7 +95,7 @@ void Rooms::Button5Click() {
 void Rooms::UpdateCurrentRoom() {
     const std::string room = view_.roomName();
     if (room.empty()) {
-        dialogs_.showMessage("Bitte tragen Sie einen Namen f\xFCr den Raum ein!");
+        dialogs_.showMessage(WireText("Bitte tragen Sie einen Namen für den Raum ein!"));
         return;
     }
     sink_.SendToProxy(SetSubclassListLine(room, view_.roomComputers()));

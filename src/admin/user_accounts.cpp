@@ -12,11 +12,13 @@ std::string PermissionDescription(int selection) {
         case 0:
             return "Der Nutzer ist deaktiviert. Er kann sich nicht mehr anmelden!";
         case 1:
-            return "Mit dieser Berechtigung kann der Nutzer alle normalen Aktionen ausf\xFChren. "
-                   "Er kann jedoch nicht die Konfiguration bearbeiten oder Clients entladen.";
+            return WireText(
+                "Mit dieser Berechtigung kann der Nutzer alle normalen Aktionen ausführen. Er kann "
+                "jedoch nicht die Konfiguration bearbeiten oder Clients entladen.");
         default:
-            return "Mit dieser Berechtigung kann der Nutzer praktisch alles in Pallidor machen. "
-                   "Gehen Sie sorgf\xE4ltig mit dieser Einstellung um!";
+            return WireText(
+                "Mit dieser Berechtigung kann der Nutzer praktisch alles in Pallidor machen. Gehen "
+                "Sie sorgfältig mit dieser Einstellung um!");
     }
 }
 
@@ -36,7 +38,7 @@ void UserAccounts::cmbPermissionChange() {
 }
 
 void UserAccounts::cmdNewUserClick() {
-    view_.setAddCaption("Benutzer &hinzuf\xFCgen");
+    view_.setAddCaption(WireText("Benutzer &hinzufügen"));
     view_.setDeleteEnabled(false);
     view_.setPermission(1);
     view_.setUserName({});
@@ -46,7 +48,7 @@ void UserAccounts::cmdNewUserClick() {
 }
 
 void UserAccounts::lstUsersClick(const std::string& row) {
-    view_.setAddCaption("Benutzer \xE4&ndern");
+    view_.setAddCaption(WireText("Benutzer ä&ndern"));
     view_.setDeleteEnabled(true);
     sink_.SendToProxy(ConfigureLine("userdetail").add("username", row).line());
     view_.setUserName(row);
@@ -56,9 +58,7 @@ void UserAccounts::lstUsersClick(const std::string& row) {
 
 void UserAccounts::cmdAddClick() {
     if (view_.password1() != view_.password2()) {
-        dialogs_.showMessage(
-            "Die Passw\xF6rter stimmen nicht \xFC"
-            "berein!");
+        dialogs_.showMessage(WireText("Die Passwörter stimmen nicht überein!"));
         return;
     }
     sink_.SendToProxy(ConfigureLine("updateuser")
@@ -76,8 +76,7 @@ void UserAccounts::cmdDeleteUserClick() {
 
 void UserAccounts::SendUsers(const ParamList& line) {
     const ParamIndex reply(line);
-    view_.setUsers(
-        SortedUserNames(NumberedList(reply, StrToInt(reply.value("usercount"))).values("user")));
+    view_.setUsers(SortedUserNames(NumberedList(reply, "usercount").values("user")));
 }
 
 void UserAccounts::UserDetail(const ParamList& line) {

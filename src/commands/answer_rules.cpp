@@ -1,12 +1,13 @@
 #include "commands/answer_rules.h"
 
 #include "commands/run_message_rules.h"
+#include "protocol/text_helpers.h"
 #include "protocol/toclient.h"
 
 namespace pallidor {
 
 std::string AnswerText(std::string_view computerName, std::string_view answer) {
-    std::string text = "Der Sch\xFCler PC ";
+    std::string text = WireText("Der Schüler PC ");
     text.append(computerName);
     text.append(" antwortete mit der folgenden Nachricht:\r\n\r\n");
     text.append(answer);

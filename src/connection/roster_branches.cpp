@@ -21,7 +21,7 @@ std::string RefreshRequest() {
 
 std::vector<std::string> RoomMembers(const ParamList& params) {
     const ParamIndex line(params);
-    return NumberedList(line, StrToInt(line.value("subclasscount"))).hexValues("subclass");
+    return NumberedList(line, "subclasscount").hexValues("subclass");
 }
 
 void UpdateClient(const RosterContext& context, std::string_view ip, std::string_view computerName,
@@ -35,7 +35,7 @@ void UpdateClient(const RosterContext& context, std::string_view ip, std::string
 void RefreshBranch(const RosterContext& context, const ParamList& params) {
     const ParamIndex line(params);
     const ClientRoster::Rebuild rebuild(context.roster);
-    const NumberedList entries(line, StrToInt(line.value("clientcount")));
+    const NumberedList entries(line, "clientcount");
     for (int i = 0; i < entries.size(); ++i) {
         const std::string userName = HexStrToStr(entries.value("username", i));
         const std::string locked = entries.value("locked", i);

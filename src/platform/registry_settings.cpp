@@ -8,6 +8,7 @@
 
 #include "platform/text_codec.h"
 #include "protocol/errors.h"
+#include "protocol/text_helpers.h"
 #include "settings/ini_text.h"
 
 #ifdef Q_OS_WIN
@@ -19,11 +20,11 @@ namespace pallidor {
 namespace {
 
 ConsoleError TypeError(const std::string& name) {
-    return ConsoleError("Ung\xFCltiger Datentyp f\xFCr '" + name + "'");
+    return ConsoleError(WireText("Ungültiger Datentyp für '") + name + "'");
 }
 
 ConsoleError WriteError(const std::string& name) {
-    return ConsoleError("Fehler beim Setzen der Daten f\xFCr '" + name + "'");
+    return ConsoleError(WireText("Fehler beim Setzen der Daten für '") + name + "'");
 }
 
 std::string Utf8(const std::string& wire) {

@@ -1,6 +1,10 @@
 #include "protocol/line_builder.h"
 
+#include <charconv>
+
 #include "protocol/errors.h"
+#include "protocol/hex_text.h"
+#include "protocol/text_helpers.h"
 
 namespace pallidor {
 
@@ -21,6 +25,22 @@ bool NeedsQuotes(std::string_view field) {
     return false;
 }
 
+// Writes a sendable field straight into the line, so that a long line copies no field twice.
+void AppendEncoded(std::string& out, std::string_view field) {
+    if (!NeedsQuotes(field)) {
+        out.append(field);
+        return;
+    }
+    out.push_back(kQuote);
+    for (const char c : field) {
+        if (c == kQuote) {
+            out.push_back(kQuote);
+        }
+        out.push_back(c);
+    }
+    out.push_back(kQuote);
+}
+
 }  // namespace
 
 bool IsSendable(std::string_view field) {
@@ -29,28 +49,30 @@ bool IsSendable(std::string_view field) {
 
 void ThrowUnsendable() {
     throw UnsendableField(
-        "Ein Feld enth\xE4lt einen Zeilenumbruch oder ein NUL-Zeichen und kann nicht gesendet "
-        "werden.");
+        WireText("Ein Feld enthält einen Zeilenumbruch oder ein NUL-Zeichen und kann nicht "
+                 "gesendet werden."));
 }
 
 std::string EncodeField(std::string_view field) {
     if (!IsSendable(field)) {
         ThrowUnsendable();
     }
-    if (!NeedsQuotes(field)) {
-        return std::string(field);
-    }
-    std::string quoted;
-    quoted.reserve(field.size() + 2);
-    quoted.push_back(kQuote);
-    for (const char c : field) {
-        if (c == kQuote) {
-            quoted.push_back(kQuote);
-        }
-        quoted.push_back(c);
-    }
-    quoted.push_back(kQuote);
-    return quoted;
+    std::string encoded;
+    encoded.reserve(field.size() + 2);
+    AppendEncoded(encoded, field);
+    return encoded;
+}
+
+NumberedFields& NumberedFields::add(std::string_view key, std::string_view value) {
+    key_.assign(key);
+    key_.append(digits_.data(), digitCount_);
+    line_.add(key_, value);
+    return *this;
+}
+
+void NumberedFields::setIndex(std::size_t index) {
+    const auto written = std::to_chars(digits_.data(), digits_.data() + digits_.size(), index);
+    digitCount_ = static_cast<std::size_t>(written.ptr - digits_.data());
 }
 
 LineBuilder::LineBuilder(std::string_view action) : text_("action") {
@@ -58,9 +80,23 @@ LineBuilder::LineBuilder(std::string_view action) : text_("action") {
 }
 
 LineBuilder& LineBuilder::add(std::string_view field) {
+    if (!IsSendable(field)) {
+        ThrowUnsendable();
+    }
     text_.push_back(',');
-    text_.append(EncodeField(field));
+    AppendEncoded(text_, field);
     return *this;
+}
+
+LineBuilder& LineBuilder::addNumbered(std::string_view key, const std::vector<std::string>& values,
+                                      ListValues written) {
+    return addNumbered(values.size(), [&](NumberedFields& fields, std::size_t i) {
+        if (written == ListValues::Hex) {
+            fields.add(key, StrToHexStr(values[i]));
+        } else {
+            fields.add(key, values[i]);
+        }
+    });
 }
 
 std::string LineBuilder::line() const {

@@ -4,7 +4,9 @@
 #include <cstdint>
 #include <limits>
 
+#include "protocol/errors.h"
 #include "protocol/hex_text.h"
+#include "protocol/text_helpers.h"
 
 namespace pallidor {
 
@@ -153,10 +155,27 @@ int KeyCount(const ParamIndex& line) {
         std::min<std::size_t>(line.params().size() / 2, std::numeric_limits<int>::max()));
 }
 
+int CountOf(const std::string& text, BadCount bad) {
+    if (text.empty() && bad != BadCount::Throws) {
+        return 0;
+    }
+    if (bad != BadCount::IsNone) {
+        return StrToInt(text);
+    }
+    try {
+        return StrToInt(text);
+    } catch (const ConversionError&) {
+        return 0;
+    }
+}
+
 }  // namespace
 
 NumberedList::NumberedList(const ParamIndex& line, int count)
     : line_(line), size_(std::clamp(count, 0, std::max(kMaxNumberedEntries, KeyCount(line)))) {}
+
+NumberedList::NumberedList(const ParamIndex& line, std::string_view countKey, BadCount bad)
+    : NumberedList(line, CountOf(line.value(countKey), bad)) {}
 
 std::string NumberedList::value(std::string_view key, int index) const {
     std::string numbered(key);

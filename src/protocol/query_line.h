@@ -47,12 +47,22 @@ private:
 // class of 200,000 computers) is still read whole.
 inline constexpr int kMaxNumberedEntries = 100'000;
 
+// What a count that is not a decimal number means.
+enum class BadCount {
+    Throws,       // ConversionError, as StrToInt throws it
+    EmptyIsNone,  // an empty count has no entries; any other throws
+    IsNone,       // no entries
+};
+
 // One numbered list of a line ("key0", "key1", ...): every index from 0 to its count minus 1,
 // up to the bound above; a missing key reads as the empty text; a count of 0 or less has
 // no entries.
 class NumberedList {
 public:
     NumberedList(const ParamIndex& line, int count);
+    // The count is the value of `countKey` in the line.
+    NumberedList(const ParamIndex& line, std::string_view countKey,
+                 BadCount bad = BadCount::Throws);
     int size() const { return size_; }
     std::string value(std::string_view key, int index) const;
     // The values of `key` for every index, in order.

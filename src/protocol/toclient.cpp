@@ -5,13 +5,13 @@
 namespace pallidor {
 
 std::string ToClientLine(const std::vector<std::string>& destinations, std::string_view command) {
-    LineBuilder builder("toclient");
-    for (std::size_t i = 0; i < destinations.size(); ++i) {
-        const std::string number = std::to_string(i);
-        builder.add("ClientDst" + number, destinations[i]).add("ClientData" + number, command);
-    }
-    builder.add("ClientCount", std::to_string(destinations.size()));
-    return builder.line();
+    return LineBuilder("toclient")
+        .addNumbered(destinations.size(),
+                     [&](NumberedFields& fields, std::size_t i) {
+                         fields.add("ClientDst", destinations[i]).add("ClientData", command);
+                     })
+        .add("ClientCount", std::to_string(destinations.size()))
+        .line();
 }
 
 ToClientEnvelope ToSendableClients(const std::vector<std::string>& destinations,

@@ -11,12 +11,14 @@
 
 #include "admin/konfig_rules.h"
 #include "memory_settings.h"
+#include "protocol/text_helpers.h"
 #include "sent_lines.h"
 
 namespace konfigtest {
 
 using pallidor::InvisibleList;
 using pallidor::ScreenshotSize;
+using pallidor::WireText;
 
 // The dialog's fields as values. Selections are indices, -1 for none.
 struct FakeView : pallidor::KonfigView,
@@ -32,7 +34,7 @@ struct FakeView : pallidor::KonfigView,
     bool roomTab = true;
     bool privTab = true;
 
-    std::string addCaption = "Benutzer &anlegen/\xE4ndern";
+    std::string addCaption = WireText("Benutzer &anlegen/ändern");
     bool deleteEnabled = true;
     std::string user;
     bool userReadOnly = false;

@@ -45,7 +45,7 @@ TEST_P(FormCreate, AsksTheProxyAndShowsTheLocalSettings) {
     EXPECT_EQ(k.view.proxyText, GetParam().proxy);
     EXPECT_EQ(k.view.size, GetParam().size);
     EXPECT_EQ(k.view.ticked, GetParam().ticked);
-    EXPECT_EQ(k.view.addCaption, "Benutzer &hinzuf\xFCgen");
+    EXPECT_EQ(k.view.addCaption, WireText("Benutzer &hinzufügen"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +76,7 @@ TEST(FormCreate, AValueThatIsNotTextStopsTheRestOfTheStep) {
     EXPECT_THROW(k.rules.FormCreate(), pallidor::ConsoleError);
     EXPECT_EQ(k.view.proxyText, "p");
     EXPECT_FALSE(k.view.size.has_value());
-    EXPECT_EQ(k.view.addCaption, "Benutzer &anlegen/\xE4ndern");  // no new-user mode
+    EXPECT_EQ(k.view.addCaption, WireText("Benutzer &anlegen/ändern"));  // no new-user mode
 }
 
 TEST(SendSettings, FillsBothListsAndAsksForTheAccounts) {
@@ -122,13 +122,13 @@ TEST(InvisibleButtons, AddWhatTheInputBoxGivesAndDeleteTheSelection) {
     EXPECT_EQ(k.view.lists[InvisibleList::Users], (std::vector<std::string>{"abc", "abc"}));
     ASSERT_EQ(k.dialogs.asked.size(), 5u);
     EXPECT_EQ(k.dialogs.asked[0],
-              std::make_pair(std::string("PC hinzuf\xFCgen"),
-                             std::string("Bitte geben Sie den Namen des PC, der der Liste "
-                                         "hinzugef\xFCgt werden soll, ein!")));
+              std::make_pair(WireText("PC hinzufügen"),
+                             WireText("Bitte geben Sie den Namen des PC, der der Liste "
+                                      "hinzugefügt werden soll, ein!")));
     EXPECT_EQ(k.dialogs.asked[2],
-              std::make_pair(std::string("Benutzer hinzuf\xFCgen"),
-                             std::string("Bitte geben Sie den Benutzernamen ein, der der Liste "
-                                         "hinzugef\xFCgt werden soll!")));
+              std::make_pair(WireText("Benutzer hinzufügen"),
+                             WireText("Bitte geben Sie den Benutzernamen ein, der der Liste "
+                                      "hinzugefügt werden soll!")));
 
     k.rules.invisible.cmdPCDelClick();  // nothing selected
     EXPECT_EQ(k.view.lists[InvisibleList::Hosts].size(), 2u);
@@ -179,8 +179,8 @@ TEST_P(OkButton, StoresSetsTheHostAndSendsTheLists) {
         EXPECT_TRUE(k.dialogs.messages.empty());
     } else {
         EXPECT_EQ(k.dialogs.messages,
-                  std::vector<std::string>{"Sie m\xFCssen einen Proxy eintragen, bevor sie "
-                                           "fortfahren k\xF6nnen!"});
+                  std::vector<std::string>{
+                      WireText("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!")});
     }
 }
 

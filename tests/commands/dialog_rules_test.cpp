@@ -10,6 +10,7 @@
 #include "commands/shutdown_rules.h"
 #include "protocol/errors.h"
 #include "protocol/query_line.h"
+#include "protocol/text_helpers.h"
 #include "protocol/toclient.h"
 
 namespace pallidor {
@@ -70,9 +71,9 @@ TEST(ShutdownRules, ModeByMethodAndForce) {
 
 TEST(AnswerRules, TextsAndReply) {
     EXPECT_EQ(AnswerText("PC07", "Hallo"),
-              "Der Sch\xFCler PC PC07 antwortete mit der folgenden Nachricht:\r\n\r\nHallo");
+              WireText("Der Schüler PC PC07 antwortete mit der folgenden Nachricht:\r\n\r\nHallo"));
     EXPECT_EQ(AnswerText("", ""),
-              "Der Sch\xFCler PC  antwortete mit der folgenden Nachricht:\r\n\r\n");
+              WireText("Der Schüler PC  antwortete mit der folgenden Nachricht:\r\n\r\n"));
     EXPECT_EQ(AnswerCaption("PC07"), "Pallidor Antwort von PC07");
     EXPECT_EQ(ReplyLine("10.1.2.3", "ok", false),
               "action,toclient,clientcount,1,clientdst0,10.1.2.3,clientdata0,"
@@ -107,8 +108,8 @@ TEST(DetailsRules, ProcessListFromReply) {
 
 TEST(DetailsRules, Captions) {
     EXPECT_EQ(DetailsCaption("PC01", true),
-              "Details f\xFCr PC01 - bitte warten, Listen werden geladen");
-    EXPECT_EQ(DetailsCaption("PC01", false), "Details f\xFCr PC01");
+              WireText("Details für PC01 - bitte warten, Listen werden geladen"));
+    EXPECT_EQ(DetailsCaption("PC01", false), WireText("Details für PC01"));
 }
 
 TEST(DetailsRules, KillSendsTheNameAsListed) {
@@ -131,8 +132,7 @@ TEST(DetailsRules, KillWithoutSelectionIsTheListsIndexError) {
             ADD_FAILURE() << selected;
         } catch (const ConsoleError& error) {
             EXPECT_EQ(std::string(error.what()),
-                      "Listenindex \xFC"
-                      "berschreitet das Maximum (" +
+                      WireText("Listenindex überschreitet das Maximum (") +
                           std::to_string(selected) + ")");
         }
     }

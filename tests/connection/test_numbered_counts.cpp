@@ -5,10 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "connection/roster_branches.h"
+#include "protocol/errors.h"
 #include "protocol/query_line.h"
 #include "sent_lines.h"
 
@@ -77,6 +79,39 @@ TEST(NumberedCounts, ALineCarryingMoreEntriesThanTheBoundIsReadWhole) {
     ASSERT_EQ(values.size(), std::size_t{kEntries + 1});  // "action" is a key as well
     EXPECT_EQ(values[kEntries - 1], std::to_string(kEntries - 1));
     EXPECT_EQ(values[kEntries], "");
+}
+
+TEST(NumberedCounts, ACountReadFromItsKeyIsAsStrictAsTheReaderAsks) {
+    const struct {
+        const char* count;  // none: the key is missing
+        BadCount bad;
+        std::optional<int> size;  // none: ConversionError
+    } cases[] = {
+        {"2", BadCount::Throws, 2},
+        {"2", BadCount::EmptyIsNone, 2},
+        {"+2", BadCount::IsNone, 2},
+        {"-1", BadCount::Throws, 0},
+        {"", BadCount::Throws, std::nullopt},
+        {nullptr, BadCount::Throws, std::nullopt},
+        {"", BadCount::EmptyIsNone, 0},
+        {nullptr, BadCount::EmptyIsNone, 0},
+        {"", BadCount::IsNone, 0},
+        {"zwei", BadCount::Throws, std::nullopt},
+        {"zwei", BadCount::EmptyIsNone, std::nullopt},
+        {"zwei", BadCount::IsNone, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string text =
+            std::string("action,x,k0,a,k1,b") + (c.count ? std::string(",n,") + c.count : "");
+        SCOPED_TRACE(text + " " + std::to_string(static_cast<int>(c.bad)));
+        const ParamList params = SplitQueryLine(text);
+        const ParamIndex line(params);
+        if (c.size) {
+            EXPECT_EQ(NumberedList(line, "n", c.bad).size(), *c.size);
+        } else {
+            EXPECT_THROW(NumberedList(line, "n", c.bad), ConversionError);
+        }
+    }
 }
 
 TEST(NumberedCounts, RefreshReadsAnIndexBeyondHalfTheLinesFields) {

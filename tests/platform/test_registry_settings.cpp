@@ -11,9 +11,12 @@
 
 #include "platform/registry_settings.h"
 #include "protocol/errors.h"
+#include "protocol/text_helpers.h"
 
 namespace pallidor {
 namespace {
+
+const std::string kByteOrderMark = "\xEF\xBB\xBF";  // bytes, not text
 
 class SettingsFile : public testing::Test {
 protected:
@@ -74,8 +77,7 @@ TEST_F(SettingsFile, EveryValueTheConsoleWritesReadsBackUnchanged) {
                                   "; like a comment",
                                   "[General]",
                                   "@String(x)",
-                                  "Raum S\xFC"
-                                  "d \x80",
+                                  WireText("Raum Süd €"),
                                   everyByte};
     RegistrySettings settings;
     for (const std::string& value : values) {
@@ -86,12 +88,8 @@ TEST_F(SettingsFile, EveryValueTheConsoleWritesReadsBackUnchanged) {
         EXPECT_EQ(RegistrySettings().ReadString("Proxy"), "after");
     }
     // A person reading the file sees the text as written, in UTF-8.
-    settings.WriteString("selectedroom",
-                         "Raum S\xFC"
-                         "d, Ost ");
-    EXPECT_EQ(onDisk(),
-              "[General]\nProxy=after\nselectedroom=Raum S\xC3\xBC"
-              "d, Ost \n");
+    settings.WriteString("selectedroom", WireText("Raum Süd, Ost "));
+    EXPECT_EQ(onDisk(), "[General]\nProxy=after\nselectedroom=Raum Süd, Ost \n");
 }
 
 TEST_F(SettingsFile, AHandWrittenFileReadsAsWritten) {
@@ -110,13 +108,8 @@ TEST_F(SettingsFile, AHandWrittenFileReadsAsWritten) {
         {"CR LF line ends", "[General]\r\nProxy=host\r\nscreenshotresize=yes\r\n",
          "screenshotresize", "yes"},
         {"no line end at the end", "[General]\nProxy=host", "Proxy", "host"},
-        {"byte order mark", "\xEF\xBB\xBF[General]\nProxy=host\n", "Proxy", "host"},
-        {"UTF-8 text",
-         "[General]\nselectedroom=Raum S\xC3\xBC"
-         "d\n",
-         "selectedroom",
-         "Raum S\xFC"
-         "d"},
+        {"byte order mark", kByteOrderMark + "[General]\nProxy=host\n", "Proxy", "host"},
+        {"UTF-8 text", "[General]\nselectedroom=Raum Süd\n", "selectedroom", WireText("Raum Süd")},
         {"lines before any header", "Proxy=host\n[Other]\nProxy=other\n", "Proxy", "host"},
         {"other sections are not read", "[Other]\nProxy=other\n[General]\nProxy=host\n", "Proxy",
          "host"},
@@ -137,13 +130,12 @@ TEST_F(SettingsFile, AHandWrittenFileReadsAsWritten) {
 }
 
 TEST_F(SettingsFile, BytesThatAreNoUtf8TextAreNoTextValue) {
-    handWrite(
-        "[General]\nProxy=host\nselectedroom=Raum S\xFC"
-        "d\n");
+    handWrite("[General]\nProxy=host\nselectedroom=" + WireText("Raum Süd") +
+              "\n");  // Windows-1252
     RegistrySettings settings;
     EXPECT_EQ(settings.ReadString("Proxy"), "host");
     EXPECT_EQ(errorOf([&] { settings.ReadString("selectedroom"); }),
-              "Ung\xFCltiger Datentyp f\xFCr 'selectedroom'");
+              WireText("Ungültiger Datentyp für 'selectedroom'"));
 }
 
 TEST_F(SettingsFile, WritingKeepsEverythingElseOfTheFile) {
@@ -185,14 +177,14 @@ TEST_F(SettingsFile, AValueThatCannotStandOnOneLineIsNotWritten) {
     RegistrySettings settings;
     for (const std::string value : {"Raum\r\n1", "Raum\n1", "Raum 1\r"}) {
         EXPECT_EQ(errorOf([&] { settings.WriteString("selectedroom", value); }),
-                  "Fehler beim Setzen der Daten f\xFCr 'selectedroom'");
+                  WireText("Fehler beim Setzen der Daten für 'selectedroom'"));
     }
     EXPECT_EQ(onDisk(), "[General]\nselectedroom=kept\n");
 
     // A file that stands where the folder should be: nothing can be created there.
     use(dir.filePath(QStringLiteral("etc/pallidor/v2.ini/v2.ini")));
     EXPECT_EQ(errorOf([] { RegistrySettings().WriteString("Proxy", "x"); }),
-              "Fehler beim Setzen der Daten f\xFCr 'Proxy'");
+              WireText("Fehler beim Setzen der Daten für 'Proxy'"));
 }
 
 }  // namespace

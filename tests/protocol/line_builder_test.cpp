@@ -4,6 +4,7 @@
 
 #include "protocol/errors.h"
 #include "protocol/query_line.h"
+#include "protocol/text_helpers.h"
 
 namespace pallidor {
 namespace {
@@ -12,6 +13,23 @@ TEST(LineBuilder, WritesActionFirstAndEndsInCrLf) {
     EXPECT_EQ(LineBuilder("refresh").line(), "action,refresh\r\n");
     EXPECT_EQ(LineBuilder("login").add("user", "anna").add("").line(),
               "action,login,user,anna,\r\n");
+}
+
+TEST(LineBuilder, WritesNumberedEntriesWhereTheyAreAdded) {
+    EXPECT_EQ(LineBuilder("x").add("n", "2").addNumbered("k", {"a", "b,c"}).add("end").line(),
+              "action,x,n,2,k0,a,k1,\"b,c\",end\r\n");
+    EXPECT_EQ(LineBuilder("x").addNumbered("k", {"PC", ""}, ListValues::Hex).line(),
+              "action,x,k0,5043,k1,\r\n");
+    EXPECT_EQ(LineBuilder("x").addNumbered("k", {}).add("n", "0").line(), "action,x,n,0\r\n");
+    const std::vector<std::string> ips = {"a", "b", "c", "d", "e", "f", "g", "h", "i", "j", "k"};
+    EXPECT_EQ(LineBuilder("x")
+                  .addNumbered(ips.size(),
+                               [&](NumberedFields& fields, std::size_t i) {
+                                   fields.add("Dst", ips[i]).add("n", std::to_string(i * 2));
+                               })
+                  .line(),
+              "action,x,Dst0,a,n0,0,Dst1,b,n1,2,Dst2,c,n2,4,Dst3,d,n3,6,Dst4,e,n4,8,Dst5,f,n5,10,"
+              "Dst6,g,n6,12,Dst7,h,n7,14,Dst8,i,n8,16,Dst9,j,n9,18,Dst10,k,n10,20\r\n");
 }
 
 struct EncodeCase {
@@ -63,9 +81,9 @@ TEST(UnsendableField, MessageIsGerman) {
         EncodeField("a\nb");
         FAIL();
     } catch (const UnsendableField& error) {
-        EXPECT_STREQ(error.what(),
-                     "Ein Feld enth\xE4lt einen Zeilenumbruch oder ein NUL-Zeichen und kann "
-                     "nicht gesendet werden.");
+        EXPECT_EQ(error.what(),
+                  WireText("Ein Feld enthält einen Zeilenumbruch oder ein NUL-Zeichen und kann "
+                           "nicht gesendet werden."));
     }
 }
 

@@ -60,5 +60,46 @@ INSTANTIATE_TEST_SUITE_P(Table, StrToIntInvalid,
                                          "$1A", "2147483648", "-2147483649",
                                          "99999999999999999999"));
 
+struct WireCase {
+    const char* name;
+    std::string utf8;
+    std::string wire;
+};
+
+class WireTextTest : public testing::TestWithParam<WireCase> {};
+
+TEST_P(WireTextTest, ConvertsToWindows1252) {
+    EXPECT_EQ(WireText(GetParam().utf8), GetParam().wire);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, WireTextTest,
+    testing::Values(WireCase{"Empty", "", ""},
+                    WireCase{"PlainAscii", "Raum 1, PC-07: ok?!", "Raum 1, PC-07: ok?!"},
+                    WireCase{"Umlauts", "äöüÄÖÜ", "\xE4\xF6\xFC\xC4\xD6\xDC"},
+                    WireCase{"SharpS", "Grüße",
+                             "Gr\xFC\xDF"
+                             "e"},
+                    WireCase{"Euro", "5 €", "5 \x80"},
+                    WireCase{"QuotesAndDashes", "„x“ – …", "\x84x\x93 \x96 \x85"},
+                    WireCase{"NotInTheCodePage", "Ω = 1", "? = 1"},
+                    WireCase{"OutsideTheBasicPlaneIsOneCharacter", "a😀b", "a?b"},
+                    WireCase{"ByteThatIsNoUtf8",
+                             "a\xFF"
+                             "b",
+                             "a?b"},
+                    WireCase{"CutSequence", "a\xC3", "a?"},
+                    WireCase{"OverlongForm", "\xC0\xAE", "??"}),
+    [](const testing::TestParamInfo<WireCase>& info) { return std::string(info.param.name); });
+
+TEST(WireText, EveryByteStandsForACharacterThatMapsBackToIt) {
+    for (int byte = 0; byte < 256; ++byte) {
+        const auto wire = static_cast<unsigned char>(byte);
+        EXPECT_EQ(static_cast<unsigned char>(WireByte(WireCharacter(wire))), wire) << byte;
+    }
+    EXPECT_EQ(WireCharacter(0x80), u'€');
+    EXPECT_EQ(WireCharacter(0x81), 0x81);  // unassigned: the C1 control of the same value
+}
+
 }  // namespace
 }  // namespace pallidor

@@ -7,18 +7,14 @@ namespace simproxy {
 namespace {
 
 using pallidor::LineBuilder;
+using pallidor::ListValues;
+using pallidor::NumberedFields;
 using pallidor::StrToHexStr;
 
-std::string Key(std::string_view name, std::size_t index) {
-    return std::string(name) + std::to_string(index);
-}
-
-// countKey, n, then itemKey<i> per item, hex-encoded or raw.
+// countKey, n, then itemKey<i> per item.
 void AddList(LineBuilder& line, std::string_view countKey, std::string_view itemKey,
-             const std::vector<std::string>& items, bool hex) {
-    line.add(countKey, std::to_string(items.size()));
-    for (std::size_t i = 0; i < items.size(); ++i)
-        line.add(Key(itemKey, i), hex ? StrToHexStr(items[i]) : items[i]);
+             const std::vector<std::string>& items, ListValues written) {
+    line.add(countKey, std::to_string(items.size())).addNumbered(itemKey, items, written);
 }
 
 LineBuilder Configure(std::string_view caction) {
@@ -39,16 +35,17 @@ std::string AuthStatusLine(std::string_view authstatus, std::string_view newvers
 }
 
 std::string RefreshLine(const std::vector<SimComputer>& computers) {
-    LineBuilder line("refresh");
-    line.add("clientcount", std::to_string(computers.size()));
-    for (std::size_t i = 0; i < computers.size(); ++i) {
-        const SimComputer& pc = computers[i];
-        line.add(Key("username", i), StrToHexStr(pc.userName))
-            .add(Key("locked", i), pc.locked)
-            .add(Key("computername", i), StrToHexStr(pc.computerName))
-            .add(Key("ip", i), pc.ip);
-    }
-    return line.line();
+    return LineBuilder("refresh")
+        .add("clientcount", std::to_string(computers.size()))
+        .addNumbered(computers.size(),
+                     [&](NumberedFields& fields, std::size_t i) {
+                         const SimComputer& pc = computers[i];
+                         fields.add("username", StrToHexStr(pc.userName))
+                             .add("locked", pc.locked)
+                             .add("computername", StrToHexStr(pc.computerName))
+                             .add("ip", pc.ip);
+                     })
+        .line();
 }
 
 std::string ClientUpdateLine(const SimComputer& computer) {
@@ -70,13 +67,13 @@ std::string StudentMessageLine(std::string_view ip, std::string_view text) {
 
 std::string ProcessListLine(const std::vector<std::string>& processes) {
     LineBuilder line("sendprocesslist");
-    AddList(line, "processcount", "process", processes, true);
+    AddList(line, "processcount", "process", processes, ListValues::Hex);
     return line.line();
 }
 
 std::string SubclassLine(std::string_view action, const std::vector<std::string>& names) {
     LineBuilder line(action);
-    AddList(line, "subclasscount", "subclass", names, true);
+    AddList(line, "subclasscount", "subclass", names, ListValues::Hex);
     return line.line();
 }
 
@@ -86,15 +83,15 @@ std::string SendUsersLine(const std::vector<SimAccount>& accounts) {
     for (const SimAccount& account : accounts)
         names.push_back(account.name);
     LineBuilder line = Configure("sendusers");
-    AddList(line, "usercount", "user", names, false);
+    AddList(line, "usercount", "user", names, ListValues::AsIs);
     return line.line();
 }
 
 std::string SendSettingsLine(const std::vector<std::string>& invisibleUsers,
                              const std::vector<std::string>& invisibleHosts) {
     LineBuilder line = Configure("sendsettings");
-    AddList(line, "privusercount", "privuser", invisibleUsers, false);
-    AddList(line, "privhostcount", "privhost", invisibleHosts, false);
+    AddList(line, "privusercount", "privuser", invisibleUsers, ListValues::AsIs);
+    AddList(line, "privhostcount", "privhost", invisibleHosts, ListValues::AsIs);
     return line.line();
 }
 

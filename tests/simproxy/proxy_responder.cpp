@@ -11,7 +11,9 @@
 namespace simproxy {
 namespace {
 
+using pallidor::BadCount;
 using pallidor::HexStrToStr;
+using pallidor::NumberedList;
 using pallidor::ParamIndex;
 
 std::optional<int> ToInt(const std::string& text) {
@@ -26,11 +28,7 @@ std::optional<int> ToInt(const std::string& text) {
 // itemKey<i> for i below the count under countKey, hex-decoded; a bad count reads as 0.
 std::vector<std::string> HexList(const ParamIndex& params, std::string_view countKey,
                                  std::string_view itemKey) {
-    std::vector<std::string> items;
-    const int count = ToInt(params.value(countKey)).value_or(0);
-    for (int i = 0; i < count; ++i)
-        items.push_back(HexStrToStr(params.value(std::string(itemKey) + std::to_string(i))));
-    return items;
+    return NumberedList(params, countKey, BadCount::IsNone).hexValues(itemKey);
 }
 
 std::string SignIn(ProxyState& state, std::string_view signedInAs) {
@@ -102,10 +100,9 @@ std::string Configure(SimClassroom& room, const ParamIndex& params) {
 
 std::string ApplyCommands(ProxyState& state, const ParamIndex& params) {
     std::string out;
-    const int count = ToInt(params.value("ClientCount")).value_or(0);
-    for (int i = 0; i < count; ++i) {
-        const std::string index = std::to_string(i);
-        const std::string command = params.value("ClientData" + index);
+    const NumberedList commands(params, "ClientCount", BadCount::IsNone);
+    for (int i = 0; i < commands.size(); ++i) {
+        const std::string command = commands.value("ClientData", i);
         if (command == "action|getprocesslist") {
             out += ProcessListLine(state.processes);
             continue;
@@ -113,7 +110,7 @@ std::string ApplyCommands(ProxyState& state, const ParamIndex& params) {
         const bool lock = command == "action|lock";
         if (!lock && command != "action|unlock")
             continue;
-        if (SimComputer* pc = state.classroom.findByIp(params.value("ClientDst" + index))) {
+        if (SimComputer* pc = state.classroom.findByIp(commands.value("ClientDst", i))) {
             pc->locked = lock ? kLocked : kUnlocked;
             out += ClientUpdateLine(*pc);
         }

@@ -1,12 +1,13 @@
 #include "memory_settings.h"
 
 #include "protocol/errors.h"
+#include "protocol/text_helpers.h"
 
 namespace testsupport {
 
 std::string MemorySettings::ReadString(const std::string& name) {
     if (notText.count(name) != 0) {
-        throw pallidor::ConsoleError("Ung\xFCltiger Datentyp f\xFCr '" + name + "'");
+        throw pallidor::ConsoleError(pallidor::WireText("Ungültiger Datentyp für '") + name + "'");
     }
     const auto found = values.find(name);
     return found == values.end() ? std::string() : found->second;
@@ -14,7 +15,8 @@ std::string MemorySettings::ReadString(const std::string& name) {
 
 void MemorySettings::WriteString(const std::string& name, const std::string& value) {
     if (refused.count(name) != 0) {
-        throw pallidor::ConsoleError("Fehler beim Setzen der Daten f\xFCr '" + name + "'");
+        throw pallidor::ConsoleError(pallidor::WireText("Fehler beim Setzen der Daten für '") +
+                                     name + "'");
     }
     values[name] = value;
     written.push_back(name);
