@@ -30,7 +30,7 @@ void LockAll(benchmark::State& state) {
         for (int row = 0; row < roster.rowCount(); ++row) {
             destinations.push_back(roster.row(row).ip);
         }
-        const std::string line = pallidor::ToClientLine(destinations, "action|lock");
+        const std::string line = pallidor::toClientLine(destinations, "action|lock");
         bytes = line.size();
         benchmark::DoNotOptimize(line.data());
     }

@@ -70,7 +70,7 @@ const std::string& Screen() {
 
 void BM_LoadJpegIntoQImage(benchmark::State& state) {
     for (auto _ : state) {
-        std::optional<QImage> picture = pallidor::LoadJpeg(Screen());
+        std::optional<QImage> picture = pallidor::loadJpeg(Screen());
         benchmark::DoNotOptimize(picture);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Screen().size());
@@ -79,7 +79,7 @@ BENCHMARK(BM_LoadJpegIntoQImage)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJpegIntoPlainBuffer(benchmark::State& state) {
     for (auto _ : state) {
-        std::optional<pallidor::RgbPixels> pixels = pallidor::DecodeJpegRgb(Screen());
+        std::optional<pallidor::RgbPixels> pixels = pallidor::decodeJpegRgb(Screen());
         benchmark::DoNotOptimize(pixels);
     }
     state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Screen().size());

@@ -43,7 +43,7 @@ void CheckLine(const std::string& line) {
     const pallidor::ParamIndex index(params);
     for (const std::string& field : params) {
         Check(index.value(field) == pallidor::GetParamValue(params, field));
-        const std::string folded = pallidor::AsciiLower(field);
+        const std::string folded = pallidor::asciiLower(field);
         Check(index.value(folded) == pallidor::GetParamValue(params, folded));
         CheckRoundTrip(field);
     }

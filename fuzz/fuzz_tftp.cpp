@@ -22,11 +22,11 @@ void Check(bool condition) {
 }
 
 void CheckAnswer(const pallidor::TftpDatagram& datagram, const pallidor::TftpPeer& peer) {
-    const auto opcode = pallidor::TftpOpcodeOf(datagram.bytes);
+    const auto opcode = pallidor::tftpOpcodeOf(datagram.bytes);
     Check(opcode.has_value());
     if (!(datagram.to == peer)) {
         Check(*opcode == static_cast<std::uint16_t>(pallidor::TftpOpcode::Error) &&
-              pallidor::TftpSecondField(datagram.bytes) ==
+              pallidor::tftpSecondField(datagram.bytes) ==
                   static_cast<std::uint16_t>(pallidor::TftpErrorCode::UnknownTransferId));
         return;
     }
@@ -36,7 +36,7 @@ void CheckAnswer(const pallidor::TftpDatagram& datagram, const pallidor::TftpPee
         Check(datagram.bytes.size() >= 5 && datagram.bytes.back() == '\0');
     } else {
         Check(*opcode == static_cast<std::uint16_t>(pallidor::TftpOpcode::OptionAck));
-        Check(pallidor::ParseTftpRequest(datagram.bytes) == std::nullopt);
+        Check(pallidor::parseTftpRequest(datagram.bytes) == std::nullopt);
     }
 }
 
@@ -45,10 +45,10 @@ void CheckAnswer(const pallidor::TftpDatagram& datagram, const pallidor::TftpPee
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     const std::string request = input.ConsumeRandomLengthString(600);
-    const auto admission = pallidor::AdmitTftpRequest(request);
+    const auto admission = pallidor::admitTftpRequest(request);
     if (admission.kind != pallidor::TftpAdmission::Kind::AskWrite) {
         Check(admission.kind == pallidor::TftpAdmission::Kind::Ignore ||
-              pallidor::TftpOpcodeOf(admission.answer) ==
+              pallidor::tftpOpcodeOf(admission.answer) ==
                   static_cast<std::uint16_t>(pallidor::TftpOpcode::Error));
         return 0;
     }

@@ -294,7 +294,7 @@ void TakePictures(const QString& folder) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));
+    pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     try {
         Require(QDir().mkpath(folder), "no picture folder");

@@ -50,7 +50,7 @@ std::vector<DispatchTable::Registration> Administration::registerBranches(
                   })));
     registrations.push_back(
         table.add("configure", toRules([](KonfigRules& rules, const ParamList& line) {
-                      const std::string caction = AsciiLower(GetParamValue(line, "caction"));
+                      const std::string caction = asciiLower(GetParamValue(line, "caction"));
                       if (caction == "sendusers") {
                           rules.users.SendUsers(line);
                       } else if (caction == "sendsettings") {

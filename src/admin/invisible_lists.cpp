@@ -25,13 +25,13 @@ std::string UpdateInvisibleLine(const std::vector<std::string>& users,
 }
 
 void InvisibleLists::cmdPCAddClick() {
-    add(InvisibleList::Hosts, WireText("PC hinzufügen"),
-        WireText("Bitte geben Sie den Namen des PC, der der Liste hinzugefügt werden soll, ein!"));
+    add(InvisibleList::Hosts, wireText("PC hinzufügen"),
+        wireText("Bitte geben Sie den Namen des PC, der der Liste hinzugefügt werden soll, ein!"));
 }
 
 void InvisibleLists::cmdUserAddClick() {
-    add(InvisibleList::Users, WireText("Benutzer hinzufügen"),
-        WireText("Bitte geben Sie den Benutzernamen ein, der der Liste hinzugefügt werden soll!"));
+    add(InvisibleList::Users, wireText("Benutzer hinzufügen"),
+        wireText("Bitte geben Sie den Benutzernamen ein, der der Liste hinzugefügt werden soll!"));
 }
 
 void InvisibleLists::add(InvisibleList list, const std::string& caption,

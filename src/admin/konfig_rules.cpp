@@ -18,7 +18,7 @@ bool KonfigRules::cmdOKClick(std::string& proxyHost) {
     const std::string proxy = local_.proxy();
     if (proxy.empty()) {
         dialogs_.showMessage(
-            WireText("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!"));
+            wireText("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!"));
         return false;
     }
     settings_.WriteString("Proxy", proxy);

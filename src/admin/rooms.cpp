@@ -54,7 +54,7 @@ bool Rooms::roomNamed() {
     if (!view_.roomName().empty()) {
         return true;
     }
-    dialogs_.showMessage(WireText("Bitte geben Sie zuerst einen Namen für den Raum an!"));
+    dialogs_.showMessage(wireText("Bitte geben Sie zuerst einen Namen für den Raum an!"));
     view_.focusRoomName();
     return false;
 }
@@ -64,8 +64,8 @@ void Rooms::Button3Click() {
         return;
     }
     const std::optional<std::string> computer = dialogs_.inputBox(
-        WireText("PC hinzufügen"),
-        WireText("Bitte geben Sie den Namen des PCs ein, der hinzugefügt werden soll"));
+        wireText("PC hinzufügen"),
+        wireText("Bitte geben Sie den Namen des PCs ein, der hinzugefügt werden soll"));
     if (!computer) {
         return;
     }
@@ -95,7 +95,7 @@ void Rooms::Button5Click() {
 void Rooms::UpdateCurrentRoom() {
     const std::string room = view_.roomName();
     if (room.empty()) {
-        dialogs_.showMessage(WireText("Bitte tragen Sie einen Namen für den Raum ein!"));
+        dialogs_.showMessage(wireText("Bitte tragen Sie einen Namen für den Raum ein!"));
         return;
     }
     sink_.SendToProxy(SetSubclassListLine(room, view_.roomComputers()));

@@ -61,7 +61,7 @@ TfrmKonfig::TfrmKonfig(LineSink& sink, SettingsStore& settings, std::string& pro
 }
 
 void TfrmKonfig::FormCreate() {
-    Guarded([this] { rules_.FormCreate(); });
+    guarded([this] { rules_.FormCreate(); });
 }
 
 void TfrmKonfig::HideProxyTabs() {
@@ -89,16 +89,16 @@ bool TfrmKonfig::privTabShown() const {
 }
 
 void TfrmKonfig::showMessage(const std::string& text) {
-    ShowMessage(FromWire(text));
+    ShowMessage(fromWire(text));
 }
 
 std::optional<std::string> TfrmKonfig::inputBox(const std::string& caption,
                                                 const std::string& prompt) {
-    const std::optional<QString> text = InputBox(FromWire(caption), FromWire(prompt));
+    const std::optional<QString> text = showInputBox(fromWire(caption), fromWire(prompt));
     if (!text) {
         return std::nullopt;
     }
-    return ToWire(*text);
+    return toWire(*text);
 }
 
 }  // namespace pallidor

@@ -12,11 +12,11 @@ std::string PermissionDescription(int selection) {
         case 0:
             return "Der Nutzer ist deaktiviert. Er kann sich nicht mehr anmelden!";
         case 1:
-            return WireText(
+            return wireText(
                 "Mit dieser Berechtigung kann der Nutzer alle normalen Aktionen ausführen. Er kann "
                 "jedoch nicht die Konfiguration bearbeiten oder Clients entladen.");
         default:
-            return WireText(
+            return wireText(
                 "Mit dieser Berechtigung kann der Nutzer praktisch alles in Pallidor machen. Gehen "
                 "Sie sorgfältig mit dieser Einstellung um!");
     }
@@ -28,7 +28,7 @@ std::string GetUsersLine() {
 
 std::vector<std::string> SortedUserNames(std::vector<std::string> names) {
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return AsciiLower(a) < AsciiLower(b);
+        return asciiLower(a) < asciiLower(b);
     });
     return names;
 }
@@ -38,7 +38,7 @@ void UserAccounts::cmbPermissionChange() {
 }
 
 void UserAccounts::cmdNewUserClick() {
-    view_.setAddCaption(WireText("Benutzer &hinzufügen"));
+    view_.setAddCaption(wireText("Benutzer &hinzufügen"));
     view_.setDeleteEnabled(false);
     view_.setPermission(1);
     view_.setUserName({});
@@ -48,7 +48,7 @@ void UserAccounts::cmdNewUserClick() {
 }
 
 void UserAccounts::lstUsersClick(const std::string& row) {
-    view_.setAddCaption(WireText("Benutzer ä&ndern"));
+    view_.setAddCaption(wireText("Benutzer ä&ndern"));
     view_.setDeleteEnabled(true);
     sink_.SendToProxy(ConfigureLine("userdetail").add("username", row).line());
     view_.setUserName(row);
@@ -58,7 +58,7 @@ void UserAccounts::lstUsersClick(const std::string& row) {
 
 void UserAccounts::cmdAddClick() {
     if (view_.password1() != view_.password2()) {
-        dialogs_.showMessage(WireText("Die Passwörter stimmen nicht überein!"));
+        dialogs_.showMessage(wireText("Die Passwörter stimmen nicht überein!"));
         return;
     }
     sink_.SendToProxy(ConfigureLine("updateuser")
@@ -80,7 +80,7 @@ void UserAccounts::SendUsers(const ParamList& line) {
 }
 
 void UserAccounts::UserDetail(const ParamList& line) {
-    const int level = StrToInt(GetParamValue(line, "permission"));
+    const int level = strToInt(GetParamValue(line, "permission"));
     view_.setPermission(level >= 0 && level < kPermissionCount ? level : -1);
     cmbPermissionChange();
 }

@@ -18,7 +18,7 @@ void SetUpApplication() {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator);
     }
-    InstallImmediateMnemonics();
+    installImmediateMnemonics();
 }
 
 }  // namespace pallidor

@@ -10,7 +10,7 @@ namespace pallidor {
 TfrmAbout* frmAbout = nullptr;
 
 void CreateSecondaryWindows() {
-    frmAbout = new TfrmAbout(CurrentProgram().path, frmMain);
+    frmAbout = new TfrmAbout(currentProgram().path, frmMain);
     frmScreenCapture = new TfrmScreenCapture(frmMain);
 }
 

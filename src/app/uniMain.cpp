@@ -211,7 +211,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         const Qt::KeyboardModifiers shift =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (key->key() == Qt::Key_F5) {
-            Guarded([this] { classroom_.RequestClientList(); });
+            guarded([this] { classroom_.RequestClientList(); });
             return true;
         }
         if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
@@ -230,7 +230,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormCreate(const std::vector<std::string>& arguments) {
-    Guarded([&] {
+    guarded([&] {
         session_.ProxyHost() = settings_.ReadString("Proxy");
         if (session_.ProxyHost().empty()) {
             ShowMessage(QStringLiteral("Bitte stellen Sie den Proxy ein!"));
@@ -267,7 +267,7 @@ void TfrmMain::wsckError() {
         "Sie können versuchen, die Verbindung erneut aufzubauen!"));
     mnuDateiAnmelden->setEnabled(false);
     setErweitertEnabled(true);
-    if (!Application::ShowMainForm()) {
+    if (!Application::showMainForm()) {
         Application::Terminate();
     }
 }
@@ -298,7 +298,7 @@ void TfrmMain::showAuthLevel(int level) {
 }
 
 void TfrmMain::showUserName(const std::string& name) {
-    status[1]->setText(FromWire(name));
+    status[1]->setText(fromWire(name));
 }
 
 // The client list.
@@ -355,7 +355,7 @@ void TfrmMain::tlbUnlockAllClick() {
 void TfrmMain::fillSingleComputerMenu(QMenu* menu, std::string_view clientCommand) {
     menu->clear();
     for (int row = 0; row < Roster().rowCount(); ++row) {
-        QAction* item = menu->addAction(FromWire(Roster().row(row).computerName));
+        QAction* item = menu->addAction(fromWire(Roster().row(row).computerName));
         connectGuarded(item, &QAction::triggered, this,
                        [this, row, clientCommand] { classroom_.sendToRowAt(row, clientCommand); });
     }
@@ -407,7 +407,7 @@ void TfrmMain::mnuInfoAboutClick() {
 // Reading the command line.
 
 void TfrmMain::showMessage(const std::string& text) {
-    ShowMessage(FromWire(text));
+    ShowMessage(fromWire(text));
 }
 
 void TfrmMain::beep() {
@@ -415,13 +415,13 @@ void TfrmMain::beep() {
 }
 
 void TfrmMain::showHelpBox(const std::string& text, const std::string& caption) {
-    QMessageBox box(QMessageBox::Information, FromWire(caption), FromWire(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Information, fromWire(caption), fromWire(text), QMessageBox::Ok,
                     this);
     box.exec();
 }
 
 void TfrmMain::hideMainWindow() {
-    Application::SetShowMainForm(false);
+    Application::setShowMainForm(false);
 }
 
 void TfrmMain::requestQuit() {

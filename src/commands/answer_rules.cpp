@@ -7,7 +7,7 @@
 namespace pallidor {
 
 std::string AnswerText(std::string_view computerName, std::string_view answer) {
-    std::string text = WireText("Der Schüler PC ");
+    std::string text = wireText("Der Schüler PC ");
     text.append(computerName);
     text.append(" antwortete mit der folgenden Nachricht:\r\n\r\n");
     text.append(answer);
@@ -24,7 +24,7 @@ std::optional<std::string> ReplyLine(std::string_view sendingClient, std::string
     if (!command) {
         return std::nullopt;
     }
-    return SingleComputerLine(sendingClient, *command);
+    return singleComputerLine(sendingClient, *command);
 }
 
 }  // namespace pallidor

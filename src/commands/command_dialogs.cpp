@@ -30,7 +30,7 @@ DispatchTable::Registration CommandDialogs::registerAnswers(DispatchTable& table
 }
 
 void CommandDialogs::run() {
-    const AskedCommand command = ExecAndRead<TfrmRun>(
+    const AskedCommand command = execAndRead<TfrmRun>(
         [](const TfrmRun& dialog) { return RunCommand(dialog.program()); }, dialogParent_);
     sendAsked(command);
 }
@@ -48,7 +48,7 @@ void CommandDialogs::sendAsked(const AskedCommand& command) {
 }
 
 void CommandDialogs::sendKeys() {
-    const AskedCommand command = ExecAndRead<TfrmSendKeys>(
+    const AskedCommand command = execAndRead<TfrmSendKeys>(
         [](const TfrmSendKeys& dialog) {
             return dialog.result() == QDialog::Accepted
                        ? std::optional<std::string>(SendKeysCommand(dialog.keys()))
@@ -59,7 +59,7 @@ void CommandDialogs::sendKeys() {
 }
 
 void CommandDialogs::shutdown() {
-    const AskedCommand command = ExecAndRead<TfrmShutdown>(
+    const AskedCommand command = execAndRead<TfrmShutdown>(
         [](const TfrmShutdown& dialog) {
             return dialog.result() == QDialog::Accepted
                        ? std::optional<std::string>(ShutdownCommand(dialog.mode()))

@@ -81,20 +81,20 @@ void TfrmClientDetails::FormCreate(int authLevel) {
 }
 
 void TfrmClientDetails::setCaption(const std::string& caption) {
-    setWindowTitle(FromWire(caption));
+    setWindowTitle(fromWire(caption));
 }
 
 void TfrmClientDetails::setProcesses(std::vector<std::string> processes) {
     processes_ = std::move(processes);
     lstProc->clear();
     for (const std::string& name : processes_) {
-        lstProc->addItem(FromWire(name));
+        lstProc->addItem(fromWire(name));
     }
 }
 
 bool TfrmClientDetails::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lstProc && event->type() == QEvent::KeyPress) {
-        Guarded([this, event] { lstProcKeyDown(*static_cast<QKeyEvent*>(event)); });
+        guarded([this, event] { lstProcKeyDown(*static_cast<QKeyEvent*>(event)); });
     }
     return QDialog::eventFilter(watched, event);
 }

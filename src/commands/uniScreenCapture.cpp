@@ -106,7 +106,7 @@ void TfrmScreenCapture::ShowScreenshot(const std::string& bytes, SettingsStore& 
     const bool fitted = ScreenshotFitted(settings.ReadString("screenshotresize"));
     scroller->setWidgetResizable(fitted);
     imgScreen->SetFitted(fitted);
-    if (std::optional<QImage> picture = LoadJpeg(bytes)) {
+    if (std::optional<QImage> picture = loadJpeg(bytes)) {
         imgScreen->SetPicture(std::move(*picture));
         pictureBytes = bytes;
     }
@@ -125,7 +125,7 @@ void TfrmScreenCapture::mnuSaveImageClick() {
     }
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw ConsoleError(ToWire(QStringLiteral("Die Datei %1 kann nicht erstellt werden.")
+        throw ConsoleError(toWire(QStringLiteral("Die Datei %1 kann nicht erstellt werden.")
                                       .arg(QDir::toNativeSeparators(fileName))));
     }
     const auto size = static_cast<qint64>(pictureBytes.size());

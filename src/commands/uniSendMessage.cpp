@@ -42,7 +42,7 @@ TfrmSendMessage::TfrmSendMessage(QWidget* parent)
 }
 
 std::string TfrmSendMessage::message() const {
-    return MemoToWire(ToWire(memMessage->toPlainText()));
+    return MemoToWire(toWire(memMessage->toPlainText()));
 }
 
 void TfrmSendMessage::keyPressEvent(QKeyEvent* event) {

@@ -13,8 +13,9 @@ std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTab
         RefreshBranch(rosterContext(), line);
         RunToDoActions(toDoActions_, roster_.rows(), proxy_, options_.quitAfterActions, quit_);
     }));
-    registrations.push_back(table.add(
-        "clientupdate", [this](const ParamList& line) { ClientUpdateBranch(rosterContext(), line); }));
+    registrations.push_back(table.add("clientupdate", [this](const ParamList& line) {
+        ClientUpdateBranch(rosterContext(), line);
+    }));
     registrations.push_back(table.add(
         "clientdelete", [this](const ParamList& line) { ClientDeleteBranch(roster_, line); }));
     registrations.push_back(table.add("sendsubclass", [this](const ParamList& line) {
@@ -50,9 +51,9 @@ void Classroom::SendToSelectedClients(std::string_view clientCommand) {
     for (const int row : view_.SelectedRows()) {
         destinations.push_back(roster_.row(row).ip);
     }
-    const ToClientEnvelope envelope = ToSendableClients(destinations, clientCommand);
+    const ToClientEnvelope envelope = toSendableClients(destinations, clientCommand);
     proxy_.SendToProxy(envelope.line);
-    ReportLeftOut(envelope.leftOut);
+    reportLeftOut(envelope.leftOut);
 }
 
 const ClientEntry* Classroom::firstSelected() const {
@@ -66,7 +67,7 @@ bool Classroom::sendToAllRows(std::string_view clientCommand) {
     for (int row = 0; row < roster_.rowCount(); ++row) {
         destinations.push_back(roster_.row(row).ip);
     }
-    const ToClientEnvelope envelope = ToSendableClients(destinations, clientCommand);
+    const ToClientEnvelope envelope = toSendableClients(destinations, clientCommand);
     proxy_.SendToProxy(envelope.line);
     return envelope.leftOut;
 }
@@ -76,7 +77,7 @@ void Classroom::setLockAll(std::string_view clientCommand, bool active) {
     const bool leftOut = sendToAllRows(clientCommand);
     lockAllActive_ = active;
     view_.showLockAll(active);
-    ReportLeftOut(leftOut);
+    reportLeftOut(leftOut);
 }
 
 void Classroom::lockAll() {
@@ -91,7 +92,7 @@ void Classroom::unlockAll() {
 // position now, and for none when the list has shrunk below it.
 void Classroom::sendToRowAt(int position, std::string_view clientCommand) {
     if (position < roster_.rowCount()) {
-        proxy_.SendToProxy(SingleComputerLine(roster_.row(position).ip, clientCommand));
+        proxy_.SendToProxy(singleComputerLine(roster_.row(position).ip, clientCommand));
     }
 }
 

@@ -28,7 +28,7 @@ void UpdateClient(const RosterContext& context, std::string_view ip, std::string
                   std::string_view userName, std::string_view locked) {
     const auto update = context.roster.UpdateClient(ip, computerName, userName, locked);
     if (update == ClientRoster::Update::Inserted && context.lockAllActive()) {
-        context.sink.SendToProxy(AutoLockLine(ip));
+        context.sink.SendToProxy(autoLockLine(ip));
     }
 }
 

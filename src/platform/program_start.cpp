@@ -7,7 +7,7 @@
 
 namespace pallidor {
 
-ProgramLocation CurrentProgram() {
+ProgramLocation currentProgram() {
     return {
         QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
         QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString()};

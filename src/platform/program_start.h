@@ -6,7 +6,7 @@
 namespace pallidor {
 
 // The full path of the running program and its folder with the final "/".
-ProgramLocation CurrentProgram();
+ProgramLocation currentProgram();
 
 class DetachedStarter : public ProgramStarter {
 public:

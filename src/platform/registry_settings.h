@@ -17,7 +17,7 @@ public:
     std::string ReadString(const std::string& name) override;
     void WriteString(const std::string& name, const std::string& value) override;
 
-    static QString Location();
+    static QString location();
 
 private:
     QString location_;

@@ -45,7 +45,7 @@ TEST_P(FormCreate, AsksTheProxyAndShowsTheLocalSettings) {
     EXPECT_EQ(k.view.proxyText, GetParam().proxy);
     EXPECT_EQ(k.view.size, GetParam().size);
     EXPECT_EQ(k.view.ticked, GetParam().ticked);
-    EXPECT_EQ(k.view.addCaption, WireText("Benutzer &hinzufügen"));
+    EXPECT_EQ(k.view.addCaption, wireText("Benutzer &hinzufügen"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,7 +76,7 @@ TEST(FormCreate, AValueThatIsNotTextStopsTheRestOfTheStep) {
     EXPECT_THROW(k.rules.FormCreate(), pallidor::ConsoleError);
     EXPECT_EQ(k.view.proxyText, "p");
     EXPECT_FALSE(k.view.size.has_value());
-    EXPECT_EQ(k.view.addCaption, WireText("Benutzer &anlegen/ändern"));  // no new-user mode
+    EXPECT_EQ(k.view.addCaption, wireText("Benutzer &anlegen/ändern"));  // no new-user mode
 }
 
 TEST(SendSettings, FillsBothListsAndAsksForTheAccounts) {
@@ -122,12 +122,12 @@ TEST(InvisibleButtons, AddWhatTheInputBoxGivesAndDeleteTheSelection) {
     EXPECT_EQ(k.view.lists[InvisibleList::Users], (std::vector<std::string>{"abc", "abc"}));
     ASSERT_EQ(k.dialogs.asked.size(), 5u);
     EXPECT_EQ(k.dialogs.asked[0],
-              std::make_pair(WireText("PC hinzufügen"),
-                             WireText("Bitte geben Sie den Namen des PC, der der Liste "
+              std::make_pair(wireText("PC hinzufügen"),
+                             wireText("Bitte geben Sie den Namen des PC, der der Liste "
                                       "hinzugefügt werden soll, ein!")));
     EXPECT_EQ(k.dialogs.asked[2],
-              std::make_pair(WireText("Benutzer hinzufügen"),
-                             WireText("Bitte geben Sie den Benutzernamen ein, der der Liste "
+              std::make_pair(wireText("Benutzer hinzufügen"),
+                             wireText("Bitte geben Sie den Benutzernamen ein, der der Liste "
                                       "hinzugefügt werden soll!")));
 
     k.rules.invisible.cmdPCDelClick();  // nothing selected
@@ -180,7 +180,7 @@ TEST_P(OkButton, StoresSetsTheHostAndSendsTheLists) {
     } else {
         EXPECT_EQ(k.dialogs.messages,
                   std::vector<std::string>{
-                      WireText("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!")});
+                      wireText("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!")});
     }
 }
 

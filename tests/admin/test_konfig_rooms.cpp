@@ -13,7 +13,7 @@ using pallidor::SplitQueryLine;
 using pallidor::StrToHexStr;
 
 const std::string kRoomList = "action,getsubclasslist\r\n";
-const std::string kNoName = WireText("Bitte geben Sie zuerst einen Namen für den Raum an!");
+const std::string kNoName = wireText("Bitte geben Sie zuerst einen Namen für den Raum an!");
 
 std::string SetLine(const std::string& room, const std::vector<std::string>& computers) {
     std::string line =
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt,
                    kBoth,
                    {},
-                   {WireText("Bitte tragen Sie einen Namen für den Raum ein!")}}),
+                   {wireText("Bitte tragen Sie einen Namen für den Raum ein!")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoomChoice, ShowsTheRoomReadOnlyAndAsksForItsComputers) {

@@ -29,7 +29,7 @@ Konfig Worked() {
 TEST(UserModes, NewUserEmptiesTheFieldsAndSendsNothing) {
     Konfig k = Worked();
     k.rules.users.cmdNewUserClick();
-    EXPECT_EQ(k.view.addCaption, WireText("Benutzer &hinzufügen"));
+    EXPECT_EQ(k.view.addCaption, wireText("Benutzer &hinzufügen"));
     EXPECT_FALSE(k.view.deleteEnabled);
     EXPECT_EQ(k.view.level, 1);
     EXPECT_EQ(k.view.description, PermissionDescription(1));
@@ -42,7 +42,7 @@ TEST(UserModes, NewUserEmptiesTheFieldsAndSendsNothing) {
 TEST(UserModes, ChangeUserAsksForTheDetailAndKeepsTheLevelUntilTheReply) {
     Konfig k = Worked();
     k.rules.users.lstUsersClick("frau meier");
-    EXPECT_EQ(k.view.addCaption, WireText("Benutzer ä&ndern"));
+    EXPECT_EQ(k.view.addCaption, wireText("Benutzer ä&ndern"));
     EXPECT_TRUE(k.view.deleteEnabled);
     EXPECT_EQ(k.view.user, "frau meier");
     EXPECT_TRUE(k.view.userReadOnly);
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                                1,
                                false,
                                {},
-                               {WireText("Die Passwörter stimmen nicht überein!")}},
+                               {wireText("Die Passwörter stimmen nicht überein!")}},
                     ButtonCase{"SeparatorsStayInTheirFields",
                                "a, b",
                                "x y,\"z",
@@ -207,7 +207,7 @@ TEST(UserDetail, SelectsTheLevelAndItsDescription) {
         EXPECT_EQ(k.view.level, level);
         EXPECT_EQ(k.view.description, PermissionDescription(level));
     }
-    EXPECT_EQ(k.view.addCaption, WireText("Benutzer &hinzufügen"));
+    EXPECT_EQ(k.view.addCaption, wireText("Benutzer &hinzufügen"));
 }
 
 TEST(UserDetail, ALevelBeyondTheListLeavesNoneSelectedAndSendsMinusOne) {

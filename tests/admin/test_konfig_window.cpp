@@ -307,14 +307,14 @@ TEST_F(KonfigWindow, InputBoxLimitsItsLineAndNamesItsButtons) {
     int maxLength = 0;
     ModalScript script;
     script.then(ModalMatch::InputBox(QStringLiteral("C")), [&](QWidget*) {
-        QInputDialog* box = pallidor::OpenInputBox();
+        QInputDialog* box = pallidor::openInputBox();
         ASSERT_NE(box, nullptr);
         ok = box->okButtonText();
         cancel = box->cancelButtonText();
         maxLength = box->findChild<QLineEdit*>()->maxLength();
         QTimer::singleShot(0, box, &QInputDialog::reject);
     });
-    EXPECT_EQ(pallidor::InputBox(QStringLiteral("C"), QStringLiteral("P")), std::nullopt);
+    EXPECT_EQ(pallidor::showInputBox(QStringLiteral("C"), QStringLiteral("P")), std::nullopt);
     EXPECT_EQ(ok, QStringLiteral("OK"));
     EXPECT_EQ(cancel, QStringLiteral("Abbrechen"));
     EXPECT_EQ(maxLength, 255);

@@ -71,9 +71,9 @@ TEST(ShutdownRules, ModeByMethodAndForce) {
 
 TEST(AnswerRules, TextsAndReply) {
     EXPECT_EQ(AnswerText("PC07", "Hallo"),
-              WireText("Der Schüler PC PC07 antwortete mit der folgenden Nachricht:\r\n\r\nHallo"));
+              wireText("Der Schüler PC PC07 antwortete mit der folgenden Nachricht:\r\n\r\nHallo"));
     EXPECT_EQ(AnswerText("", ""),
-              WireText("Der Schüler PC  antwortete mit der folgenden Nachricht:\r\n\r\n"));
+              wireText("Der Schüler PC  antwortete mit der folgenden Nachricht:\r\n\r\n"));
     EXPECT_EQ(AnswerCaption("PC07"), "Pallidor Antwort von PC07");
     EXPECT_EQ(ReplyLine("10.1.2.3", "ok", false),
               "action,toclient,clientcount,1,clientdst0,10.1.2.3,clientdata0,"
@@ -108,8 +108,8 @@ TEST(DetailsRules, ProcessListFromReply) {
 
 TEST(DetailsRules, Captions) {
     EXPECT_EQ(DetailsCaption("PC01", true),
-              WireText("Details für PC01 - bitte warten, Listen werden geladen"));
-    EXPECT_EQ(DetailsCaption("PC01", false), WireText("Details für PC01"));
+              wireText("Details für PC01 - bitte warten, Listen werden geladen"));
+    EXPECT_EQ(DetailsCaption("PC01", false), wireText("Details für PC01"));
 }
 
 TEST(DetailsRules, KillSendsTheNameAsListed) {
@@ -119,7 +119,7 @@ TEST(DetailsRules, KillSendsTheNameAsListed) {
     EXPECT_EQ(kill, "action|killprocess|processfilename|Mein Programm, v2.exe");
 
     // In the envelope the raw name stays one field and adds no destination.
-    const ParamList line = SplitQueryLine(ToClientLine({"10.0.0.1", "10.0.0.2"}, kill));
+    const ParamList line = SplitQueryLine(toClientLine({"10.0.0.1", "10.0.0.2"}, kill));
     EXPECT_EQ(line.size(), 12U);
     EXPECT_EQ(GetParamValue(line, "ClientData1"), kill);
     EXPECT_EQ(GetParamValue(line, "ClientCount"), "2");
@@ -132,7 +132,7 @@ TEST(DetailsRules, KillWithoutSelectionIsTheListsIndexError) {
             ADD_FAILURE() << selected;
         } catch (const ConsoleError& error) {
             EXPECT_EQ(std::string(error.what()),
-                      WireText("Listenindex überschreitet das Maximum (") +
+                      wireText("Listenindex überschreitet das Maximum (") +
                           std::to_string(selected) + ")");
         }
     }

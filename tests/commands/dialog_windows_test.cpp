@@ -78,7 +78,7 @@ protected:
             }
         }
         ASSERT_FALSE(address.isEmpty());
-        settings.values["Proxy"] = ToWire(address);
+        settings.values["Proxy"] = toWire(address);
         main = std::make_unique<TfrmMain>(settings);
         frmMain = main.get();
         testsupport::Named<pallidor::TftpServer>(*main, "tftpscreenshot")
@@ -117,7 +117,7 @@ protected:
     void ExpectNothingSentThenLock() {
         Select({0});
         testsupport::Named<QToolButton>(*main, "tlbLock")->click();
-        EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|lock"));
+        EXPECT_EQ(NextToClient(), toClientLine({Ip(0)}, "action|lock"));
     }
     std::vector<TfrmMessage*> AnswerWindows() const {
         std::vector<TfrmMessage*> windows;
@@ -146,7 +146,7 @@ TEST_F(DialogWindows, RunTypedAndConfirmedWithEnter) {
     });
     testsupport::Named<QToolButton>(*main, "tlbRun")->click();
     EXPECT_EQ(NextToClient(),
-              ToClientLine({Ip(0), Ip(2)}, "action|run|program|6E6F74657061642E657865"));
+              toClientLine({Ip(0), Ip(2)}, "action|run|program|6E6F74657061642E657865"));
 }
 
 TEST_F(DialogWindows, RunRefusesAnEmptyFieldAndBrowses) {
@@ -169,7 +169,7 @@ TEST_F(DialogWindows, RunRefusesAnEmptyFieldAndBrowses) {
     testsupport::Named<QToolButton>(*main, "tlbRun")->click();
     EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie ein auszuf\u00FChrendes Programm an!"));
     EXPECT_EQ(NextToClient(),
-              ToClientLine({Ip(1)}, "action|run|program|2F6F70742F746F6F6C732F6120622E657865"));
+              toClientLine({Ip(1)}, "action|run|program|2F6F70742F746F6F6C732F6120622E657865"));
 }
 
 TEST_F(DialogWindows, RunCancelledWithEscSendsNothingButTheCloseBoxSends) {
@@ -186,7 +186,7 @@ TEST_F(DialogWindows, RunCancelledWithEscSendsNothingButTheCloseBoxSends) {
         dialog.close();
     });
     testsupport::Named<QToolButton>(*main, "tlbRun")->click();
-    EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|run|program|78"));
+    EXPECT_EQ(NextToClient(), toClientLine({Ip(0)}, "action|run|program|78"));
 }
 
 TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
@@ -209,7 +209,7 @@ TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
     testsupport::Named<QToolButton>(*main, "tlbMessage")->click();
     EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie eine Nachricht ein!"));
     EXPECT_EQ(NextToClient(),
-              ToClientLine({Ip(3)}, "action|message|message|610D0A62|allowanswer|true"));
+              toClientLine({Ip(3)}, "action|message|message|610D0A62|allowanswer|true"));
 
     modals.then<TfrmSendMessage>([](TfrmSendMessage&) {
         Type(QStringLiteral("Hallo"));
@@ -233,7 +233,7 @@ TEST_F(DialogWindows, KeysAppendTokensAndEnterInTheFieldSends) {
     });
     testsupport::Named<QToolButton>(*main, "tlbSendKeys")->click();
     EXPECT_EQ(NextToClient(),
-              ToClientLine({Ip(0), Ip(1)}, "action|sendkeys|keystosend|617B656E7465727D"));
+              toClientLine({Ip(0), Ip(1)}, "action|sendkeys|keystosend|617B656E7465727D"));
 
     modals.then<TfrmSendKeys>([](TfrmSendKeys&) {
         Type(QStringLiteral("x"));
@@ -254,7 +254,7 @@ TEST_F(DialogWindows, AdministratorForcesARestart) {
         Key(Qt::Key_Return);
     });
     testsupport::Named<QToolButton>(*main, "tlbShutdown")->click();
-    EXPECT_EQ(NextToClient(), ToClientLine({Ip(2)}, "action|shutdown|shutdown_mode|6"));
+    EXPECT_EQ(NextToClient(), toClientLine({Ip(2)}, "action|shutdown|shutdown_mode|6"));
 
     modals.then<TfrmShutdown>([](TfrmShutdown&) {
         Key(Qt::Key_A, Qt::AltModifier);
@@ -272,15 +272,15 @@ TEST_F(DialogWindows, NormalUserGetsNoAdministratorControls) {
         Key(Qt::Key_Return);
     });
     testsupport::Named<QToolButton>(*main, "tlbShutdown")->click();
-    EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|shutdown|shutdown_mode|1"));
+    EXPECT_EQ(NextToClient(), toClientLine({Ip(0)}, "action|shutdown|shutdown_mode|1"));
 
     modals.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
         EXPECT_FALSE(dialog.cmdKill->isEnabled());
-        EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|getprocesslist"));
+        EXPECT_EQ(NextToClient(), toClientLine({Ip(0)}, "action|getprocesslist"));
         dialog.PageControl1->setCurrentIndex(1);
         dialog.lstProc->setFocus();
         Key(Qt::Key_F5, Qt::ShiftModifier);
-        EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|getprocesslist"));
+        EXPECT_EQ(NextToClient(), toClientLine({Ip(0)}, "action|getprocesslist"));
         Key(Qt::Key_Escape);
     });
     // The window is not shown here: the list's double click, as the view reports it.
@@ -336,7 +336,7 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
             ->visualRect(testsupport::Named<QTreeView>(*main, "lvwClients")->model()->index(1, 0));
     std::string caption;
     modals.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
-        EXPECT_EQ(NextToClient(), ToClientLine({Ip(1)}, "action|getprocesslist"));
+        EXPECT_EQ(NextToClient(), toClientLine({Ip(1)}, "action|getprocesslist"));
         EXPECT_EQ(dialog.windowTitle(),
                   QStringLiteral("Details f\u00FCr PC02 - bitte warten, Listen werden geladen"));
         EXPECT_EQ(dialog.edtComputerName->text(), QStringLiteral("PC02"));

@@ -81,8 +81,8 @@ TEST(LoadJpeg, ShowsInkPicturesInTheirColours) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string bytes = EncodeInk(picture, c.space, c.adobe);
-        const std::optional<QImage> shown = LoadJpeg(bytes);
-        const std::optional<RgbPixels> plain = DecodeJpegRgb(bytes);
+        const std::optional<QImage> shown = loadJpeg(bytes);
+        const std::optional<RgbPixels> plain = decodeJpegRgb(bytes);
         ASSERT_TRUE(shown.has_value());
         ASSERT_TRUE(plain.has_value());
         ASSERT_EQ(shown->size(), picture.size());

@@ -29,7 +29,7 @@ TEST(LoadJpeg, DecodesWholePicturesOfEveryKind) {
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
         const std::string bytes = EncodeJpeg(c.picture, c.progressive);
-        const std::optional<QImage> loaded = LoadJpeg(bytes);
+        const std::optional<QImage> loaded = loadJpeg(bytes);
         ASSERT_TRUE(loaded.has_value());
         EXPECT_EQ(loaded->format(), QImage::Format_RGB32);
         ASSERT_EQ(loaded->size(), c.picture.size());
@@ -42,7 +42,7 @@ TEST(LoadJpeg, DecodesWholePicturesOfEveryKind) {
         }
 
         // The plain buffer comes from the same decoding, in R, G, B order.
-        const std::optional<RgbPixels> plain = DecodeJpegRgb(bytes);
+        const std::optional<RgbPixels> plain = decodeJpegRgb(bytes);
         ASSERT_TRUE(plain.has_value());
         ASSERT_EQ(QSize(plain->width, plain->height), loaded->size());
         bool same = true;
@@ -78,8 +78,8 @@ TEST(LoadJpeg, RefusesWhatIsNoJpegPicture) {
         {"tail of a jpeg", jpeg.substr(2)},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(LoadJpeg(c.bytes).has_value()) << c.name;
-        EXPECT_FALSE(DecodeJpegRgb(c.bytes).has_value()) << c.name;
+        EXPECT_FALSE(loadJpeg(c.bytes).has_value()) << c.name;
+        EXPECT_FALSE(decodeJpegRgb(c.bytes).has_value()) << c.name;
     }
 }
 
@@ -88,7 +88,7 @@ TEST(LoadJpeg, PictureCutShortAfterItsHeaderDecodesAsFarAsItGoes) {
     for (const bool progressive : {false, true}) {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");
         const std::string bytes = EncodeJpeg(picture, progressive);
-        const std::optional<QImage> loaded = LoadJpeg(bytes.substr(0, bytes.size() * 3 / 4));
+        const std::optional<QImage> loaded = loadJpeg(bytes.substr(0, bytes.size() * 3 / 4));
         ASSERT_TRUE(loaded.has_value());
         ASSERT_EQ(loaded->size(), picture.size());
         if (!progressive) {
@@ -106,7 +106,7 @@ TEST(LoadJpeg, HeaderClaimingAHugePictureIsRefused) {
     ASSERT_NE(frame, std::string::npos);
     // Frame header: marker, length (2), precision (1), height (2), width (2).
     bytes.replace(frame + 5, 4, "\xFF\xDC\xFF\xDC");
-    EXPECT_FALSE(LoadJpeg(bytes).has_value());
+    EXPECT_FALSE(loadJpeg(bytes).has_value());
 }
 
 }  // namespace

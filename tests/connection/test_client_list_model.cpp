@@ -27,7 +27,7 @@ protected:
                                                     entry.locked};
             for (int column = 0; column < model.columnCount(); ++column) {
                 EXPECT_EQ(model.data(model.index(row, column)).toString(),
-                          FromWire(cells[static_cast<std::size_t>(column)]))
+                          fromWire(cells[static_cast<std::size_t>(column)]))
                     << row << "/" << column;
             }
             if (row > 0) {

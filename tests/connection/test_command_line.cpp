@@ -136,7 +136,7 @@ protected:
     CommandLineOptions options;
     ToDoQueue queue;
     std::vector<ClientEntry> rows = {Row("10.0.0.1", "PC1"), Row("10.0.0.2", "PC2")};
-    const std::string lockAll = ToClientLine({"10.0.0.1", "10.0.0.2"}, "action|lock");
+    const std::string lockAll = toClientLine({"10.0.0.1", "10.0.0.2"}, "action|lock");
 };
 
 TEST_F(NestedRefresh, SendsOnlyWhatWasQueuedAndTheRestAtTheNextRefresh) {
@@ -146,7 +146,7 @@ TEST_F(NestedRefresh, SendsOnlyWhatWasQueuedAndTheRestAtTheNextRefresh) {
 
     console.log.clear();
     RunToDoActions(queue, rows, console, options.quitAfterActions, console);
-    EXPECT_EQ(console.log, (Log{ToClientLine({"10.0.0.1"}, "action|unlock")}));
+    EXPECT_EQ(console.log, (Log{toClientLine({"10.0.0.1"}, "action|unlock")}));
 }
 
 TEST_F(NestedRefresh, AfterEarlierQuitEndsAndReadingGoesOn) {

@@ -32,7 +32,7 @@ class DispatcherRouting : public Recorded, public testing::WithParamInterface<Ro
 TEST_P(DispatcherRouting, ReachesTheBranchOfTheActionThenPassesEvents) {
     const auto refresh = table.add("refresh", [this](const ParamList& line) {
         calls.push_back("refresh");
-        StrToInt(GetParamValue(line, "clientcount"));
+        strToInt(GetParamValue(line, "clientcount"));
     });
     const auto update = record("clientupdate", "clientupdate");
     const auto remove = record("clientdelete", "clientdelete");
@@ -62,7 +62,7 @@ TEST_F(Recorded, ABranchThatEndsTheLineItselfSkipsTheEventPass) {
 TEST_F(Recorded, AConversionErrorLeavesWithoutTheEventPassAndTheNextLineIsHandled) {
     const auto refresh = table.add("refresh", [this](const ParamList& line) {
         calls.push_back("refresh");
-        StrToInt(GetParamValue(line, "clientcount"));
+        strToInt(GetParamValue(line, "clientcount"));
     });
     try {
         table.TreatQuery("action,refresh");

@@ -32,15 +32,15 @@ TEST_P(DestinationTable, SendsToTheRowsItNames) {
 }
 
 const Log kAllRows = {
-    ToClientLine({"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"}, "action|lock")};
+    toClientLine({"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"}, "action|lock")};
 
 const Case kCases[] = {
     {"All", "all", kAllRows},
     {"AllUpperCase", "ALL", kAllRows},
     {"AllMixedCase", "All", kAllRows},
-    {"NameIgnoringCase", "Pc01", {ToClientLine({"10.0.0.1"}, "action|lock")}},
-    {"TwoMatchesLaterRow", "PC07", {ToClientLine({"10.0.0.3"}, "action|lock")}},
-    {"Ip", "10.0.0.2", {ToClientLine({"10.0.0.2"}, "action|lock")}},
+    {"NameIgnoringCase", "Pc01", {toClientLine({"10.0.0.1"}, "action|lock")}},
+    {"TwoMatchesLaterRow", "PC07", {toClientLine({"10.0.0.3"}, "action|lock")}},
+    {"Ip", "10.0.0.2", {toClientLine({"10.0.0.2"}, "action|lock")}},
     {"NoMatch", "10.0.0.9", {}},
     {"OnlyAsciiFolded", "pc\xE4", {}},
 };
@@ -53,7 +53,7 @@ TEST(ToDoStep, AllOnAnEmptyListSendsCountZero) {
     ToDoQueue queue;
     queue.push({"unlock", "all", ""});
     RunToDoActions(queue, {}, console, false, console);
-    EXPECT_EQ(console.log, (Log{ToClientLine({}, "action|unlock")}));
+    EXPECT_EQ(console.log, (Log{toClientLine({}, "action|unlock")}));
     EXPECT_NE(console.log[0].find("ClientCount,0"), std::string::npos);
 }
 
@@ -64,8 +64,8 @@ TEST(ToDoStep, SendsInQueueOrderOnceThenEnds) {
     queue.push({"unlock", "pc01", ""});
     queue.push({"unlock", "nobody", ""});
     RunToDoActions(queue, kRows, console, true, console);
-    const std::string message = ToClientLine({"10.0.0.1"}, "action|message|message|48616C6C6F");
-    EXPECT_EQ(console.log, (Log{message, ToClientLine({"10.0.0.1"}, "action|unlock"), "quit"}));
+    const std::string message = toClientLine({"10.0.0.1"}, "action|message|message|48616C6C6F");
+    EXPECT_EQ(console.log, (Log{message, toClientLine({"10.0.0.1"}, "action|unlock"), "quit"}));
     EXPECT_EQ(message.find("allowanswer"), std::string::npos);
     EXPECT_TRUE(queue.actions().empty());
 

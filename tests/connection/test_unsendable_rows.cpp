@@ -28,20 +28,20 @@ TEST(UnsendableRows, AllRowsLineGoesToTheOthersAndTheRunEndsBeforeOneReport) {
     queue.push({"unlock", "PC03", ""});
     EXPECT_THROW(RunToDoActions(queue, kRows, console, true, console), UnsendableField);
     EXPECT_EQ(console.log,
-              (Log{ToClientLine({"10.0.0.1", "10.0.0.3"}, "action|lock"),
-                   ToClientLine({"10.0.0.1", "10.0.0.3"}, "action|message|message|6869"),
-                   ToClientLine({"10.0.0.3"}, "action|unlock"), "quit"}));
+              (Log{toClientLine({"10.0.0.1", "10.0.0.3"}, "action|lock"),
+                   toClientLine({"10.0.0.1", "10.0.0.3"}, "action|message|message|6869"),
+                   toClientLine({"10.0.0.3"}, "action|unlock"), "quit"}));
     EXPECT_TRUE(queue.actions().empty());
 }
 
 TEST(UnsendableRows, EnvelopeNumbersTheSendableDestinationsOn) {
     const ToClientEnvelope envelope =
-        ToSendableClients({"a\r\nb", "10.0.0.1", "x\ry", "10.0.0.2"}, "action|lock");
+        toSendableClients({"a\r\nb", "10.0.0.1", "x\ry", "10.0.0.2"}, "action|lock");
     EXPECT_TRUE(envelope.leftOut);
-    EXPECT_EQ(envelope.line, ToClientLine({"10.0.0.1", "10.0.0.2"}, "action|lock"));
-    EXPECT_FALSE(ToSendableClients({"10.0.0.1"}, "action|lock").leftOut);
+    EXPECT_EQ(envelope.line, toClientLine({"10.0.0.1", "10.0.0.2"}, "action|lock"));
+    EXPECT_FALSE(toSendableClients({"10.0.0.1"}, "action|lock").leftOut);
     // The command is the same for every destination: one that cannot be sent sends nothing.
-    EXPECT_THROW(ToSendableClients({"10.0.0.1"}, "action|killprocess|processfilename|a\nb"),
+    EXPECT_THROW(toSendableClients({"10.0.0.1"}, "action|killprocess|processfilename|a\nb"),
                  UnsendableField);
 }
 

@@ -184,7 +184,7 @@ protected:
 TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     using namespace pallidor;
     const std::string announce =
-        "action,request_auth,serverversion,2.4.0.0,winuser," + StrToHexStr(CurrentUserName());
+        "action,request_auth,serverversion,2.4.0.0,winuser," + StrToHexStr(currentUserName());
     proxy.state().applyCommands = true;
     proxy.state().processes = {"explorer.exe", "Mein Spiel.exe"};
     simproxy::AuthReply refusedWithOffer;
@@ -381,7 +381,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
                     "action,toclient,ClientDst0,10.0.0.3,ClientCount,1,ClientData0,action|lock",
                     "action,toclient,ClientDst0,127.0.0.1,ClientCount,1,ClientData0,action|lock"});
         expectRows({"10.0.0.3 PC03 anna true", "127.0.0.1 PC04 schueler04 true"});
-        EXPECT_EQ(panel(1), QString::fromStdString(CurrentUserName()));
+        EXPECT_EQ(panel(1), QString::fromStdString(currentUserName()));
         EXPECT_EQ(proxy.connectionCount(), 2);
     }
     {

@@ -47,11 +47,11 @@ TEST_F(SignIn, AcceptedAtOnceAnnouncesItselfAndAsksForTheList) {
     const auto announce = proxy.waitForLine("action,request_auth");
     ASSERT_TRUE(announce);
     EXPECT_EQ(announce->toStdString(), "action,request_auth,serverversion,2.4.0.0,winuser," +
-                                           pallidor::StrToHexStr(pallidor::CurrentUserName()));
+                                           pallidor::StrToHexStr(pallidor::currentUserName()));
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
     ASSERT_TRUE(waitForRows(4));
     EXPECT_EQ(panel(0), QStringLiteral("Administrator"));
-    EXPECT_EQ(panel(1), QString::fromStdString(pallidor::CurrentUserName()));
+    EXPECT_EQ(panel(1), QString::fromStdString(pallidor::currentUserName()));
     EXPECT_TRUE(panel(2).startsWith(QStringLiteral("Verbunden mit ")));
     EXPECT_TRUE(erweitertEnabled());
     EXPECT_TRUE(testsupport::Named<QAction>(*window, "mnuDateiAnmelden")->isEnabled());

@@ -77,7 +77,7 @@ TEST_F(SettingsFile, EveryValueTheConsoleWritesReadsBackUnchanged) {
                                   "; like a comment",
                                   "[General]",
                                   "@String(x)",
-                                  WireText("Raum Süd €"),
+                                  wireText("Raum Süd €"),
                                   everyByte};
     RegistrySettings settings;
     for (const std::string& value : values) {
@@ -88,7 +88,7 @@ TEST_F(SettingsFile, EveryValueTheConsoleWritesReadsBackUnchanged) {
         EXPECT_EQ(RegistrySettings().ReadString("Proxy"), "after");
     }
     // A person reading the file sees the text as written, in UTF-8.
-    settings.WriteString("selectedroom", WireText("Raum Süd, Ost "));
+    settings.WriteString("selectedroom", wireText("Raum Süd, Ost "));
     EXPECT_EQ(onDisk(), "[General]\nProxy=after\nselectedroom=Raum Süd, Ost \n");
 }
 
@@ -109,7 +109,7 @@ TEST_F(SettingsFile, AHandWrittenFileReadsAsWritten) {
          "screenshotresize", "yes"},
         {"no line end at the end", "[General]\nProxy=host", "Proxy", "host"},
         {"byte order mark", kByteOrderMark + "[General]\nProxy=host\n", "Proxy", "host"},
-        {"UTF-8 text", "[General]\nselectedroom=Raum Süd\n", "selectedroom", WireText("Raum Süd")},
+        {"UTF-8 text", "[General]\nselectedroom=Raum Süd\n", "selectedroom", wireText("Raum Süd")},
         {"lines before any header", "Proxy=host\n[Other]\nProxy=other\n", "Proxy", "host"},
         {"other sections are not read", "[Other]\nProxy=other\n[General]\nProxy=host\n", "Proxy",
          "host"},
@@ -130,12 +130,12 @@ TEST_F(SettingsFile, AHandWrittenFileReadsAsWritten) {
 }
 
 TEST_F(SettingsFile, BytesThatAreNoUtf8TextAreNoTextValue) {
-    handWrite("[General]\nProxy=host\nselectedroom=" + WireText("Raum Süd") +
+    handWrite("[General]\nProxy=host\nselectedroom=" + wireText("Raum Süd") +
               "\n");  // Windows-1252
     RegistrySettings settings;
     EXPECT_EQ(settings.ReadString("Proxy"), "host");
     EXPECT_EQ(errorOf([&] { settings.ReadString("selectedroom"); }),
-              WireText("Ungültiger Datentyp für 'selectedroom'"));
+              wireText("Ungültiger Datentyp für 'selectedroom'"));
 }
 
 TEST_F(SettingsFile, WritingKeepsEverythingElseOfTheFile) {
@@ -177,14 +177,14 @@ TEST_F(SettingsFile, AValueThatCannotStandOnOneLineIsNotWritten) {
     RegistrySettings settings;
     for (const std::string value : {"Raum\r\n1", "Raum\n1", "Raum 1\r"}) {
         EXPECT_EQ(errorOf([&] { settings.WriteString("selectedroom", value); }),
-                  WireText("Fehler beim Setzen der Daten für 'selectedroom'"));
+                  wireText("Fehler beim Setzen der Daten für 'selectedroom'"));
     }
     EXPECT_EQ(onDisk(), "[General]\nselectedroom=kept\n");
 
     // A file that stands where the folder should be: nothing can be created there.
     use(dir.filePath(QStringLiteral("etc/pallidor/v2.ini/v2.ini")));
     EXPECT_EQ(errorOf([] { RegistrySettings().WriteString("Proxy", "x"); }),
-              WireText("Fehler beim Setzen der Daten für 'Proxy'"));
+              wireText("Fehler beim Setzen der Daten für 'Proxy'"));
 }
 
 }  // namespace

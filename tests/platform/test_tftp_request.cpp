@@ -28,7 +28,7 @@ class Admission : public testing::TestWithParam<AdmissionCase> {};
 
 TEST_P(Admission, DecidesWhatTheListeningPortDoes) {
     const auto& c = GetParam();
-    const TftpAdmission admission = AdmitTftpRequest(c.datagram);
+    const TftpAdmission admission = admitTftpRequest(c.datagram);
     EXPECT_EQ(admission.kind, c.kind);
     EXPECT_EQ(admission.answer, c.answer);
 }
@@ -64,7 +64,7 @@ INSTANTIATE_TEST_SUITE_P(
         AdmissionCase{"empty datagram", "", Kind::Ignore, ""}));
 
 TEST(TftpRequestTest, ParsesNameModeAndOptionsDroppingAnUnfinishedTail) {
-    const auto request = ParseTftpRequest(
+    const auto request = parseTftpRequest(
         Request(2, {"screenshot.jpg", "octet", "blksize", "1428", "tsize", "77"}) + "timeo");
     ASSERT_TRUE(request);
     EXPECT_EQ(request->opcode, TftpOpcode::WriteRequest);
@@ -89,7 +89,7 @@ class Negotiation : public testing::TestWithParam<NegotiationCase> {};
 
 TEST_P(Negotiation, AcceptsOnlyWhatItCanHonour) {
     const auto& c = GetParam();
-    const TftpNegotiation result = NegotiateTftpOptions(c.requested);
+    const TftpNegotiation result = negotiateTftpOptions(c.requested);
     EXPECT_EQ(result.blockSize, c.blockSize);
     EXPECT_EQ(result.timeoutSeconds, c.timeoutSeconds);
     EXPECT_EQ(result.accepted, c.accepted);

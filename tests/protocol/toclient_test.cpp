@@ -17,7 +17,7 @@ struct ToClientCase {
 class ToClientLineTest : public testing::TestWithParam<ToClientCase> {};
 
 TEST_P(ToClientLineTest, WritesLineByteForByte) {
-    EXPECT_EQ(ToClientLine(GetParam().destinations, GetParam().command), GetParam().line);
+    EXPECT_EQ(toClientLine(GetParam().destinations, GetParam().command), GetParam().line);
 }
 
 std::vector<std::string> TwelveComputers() {
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ToClientLine, QuotedCommandReadsBackWhole) {
     const std::string command = "action|killprocess|processfilename|a, b\t\"c\".exe";
-    std::string line = ToClientLine({"192.0.2.7"}, command);
+    std::string line = toClientLine({"192.0.2.7"}, command);
     line.resize(line.size() - 2);
     const ParamList params = SplitQueryLine(line);
     EXPECT_EQ(params.size(), 8u);
@@ -75,12 +75,12 @@ TEST(ToClientLine, QuotedCommandReadsBackWhole) {
 }
 
 TEST(AutoLockLine, PutsCountBetweenDestinationAndCommand) {
-    EXPECT_EQ(AutoLockLine("192.0.2.7"),
+    EXPECT_EQ(autoLockLine("192.0.2.7"),
               "action,toclient,ClientDst0,192.0.2.7,ClientCount,1,ClientData0,action|lock\r\n");
 }
 
 TEST(SingleComputerLine, WritesLowerCaseKeysCountFirst) {
-    EXPECT_EQ(SingleComputerLine("192.0.2.7", "action|sendscreenshot"),
+    EXPECT_EQ(singleComputerLine("192.0.2.7", "action|sendscreenshot"),
               "action,toclient,clientcount,1,clientdst0,192.0.2.7,clientdata0,"
               "action|sendscreenshot\r\n");
 }

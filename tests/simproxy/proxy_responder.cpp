@@ -85,7 +85,7 @@ void ChangeConfiguration(SimClassroom& room, std::string_view caction, const Par
 }
 
 std::string Configure(SimClassroom& room, const ParamIndex& params) {
-    const std::string caction = pallidor::AsciiLower(params.value("caction"));
+    const std::string caction = pallidor::asciiLower(params.value("caction"));
     if (caction == "getsettings")
         return SendSettingsLine(room.invisibleUsers, room.invisibleHosts);
     if (caction == "getusers")
@@ -120,7 +120,7 @@ std::string ApplyCommands(ProxyState& state, const ParamIndex& params) {
 
 std::string Answer(ProxyState& state, const ParamIndex& params) {
     SimClassroom& room = state.classroom;
-    const std::string action = pallidor::AsciiLower(params.value("action"));
+    const std::string action = pallidor::asciiLower(params.value("action"));
     if (action == "request_auth")
         return SignIn(state, HexStrToStr(params.value("winuser")));
     if (action == "authenticate")

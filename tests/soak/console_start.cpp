@@ -11,7 +11,7 @@ namespace soak {
 
 void PrepareApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
-    pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));
+    pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
 }
 
 int PositiveSetting(const char* name, int fallback) {

@@ -52,7 +52,7 @@ int main(int argc, char** argv) {
     QApplication app(argc, argv);
     pallidor::SetUpApplication();
     QApplication::setQuitOnLastWindowClosed(false);
-    pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));
+    pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
     testing::InitGoogleTest(&argc, argv);
     const std::chrono::seconds limit = testsupport::TestTimeLimit();
     testing::UnitTest::GetInstance()->listeners().Append(

@@ -7,7 +7,7 @@ namespace testsupport {
 
 std::string MemorySettings::ReadString(const std::string& name) {
     if (notText.count(name) != 0) {
-        throw pallidor::ConsoleError(pallidor::WireText("Ungültiger Datentyp für '") + name + "'");
+        throw pallidor::ConsoleError(pallidor::wireText("Ungültiger Datentyp für '") + name + "'");
     }
     const auto found = values.find(name);
     return found == values.end() ? std::string() : found->second;
@@ -15,7 +15,7 @@ std::string MemorySettings::ReadString(const std::string& name) {
 
 void MemorySettings::WriteString(const std::string& name, const std::string& value) {
     if (refused.count(name) != 0) {
-        throw pallidor::ConsoleError(pallidor::WireText("Fehler beim Setzen der Daten für '") +
+        throw pallidor::ConsoleError(pallidor::wireText("Fehler beim Setzen der Daten für '") +
                                      name + "'");
     }
     values[name] = value;
