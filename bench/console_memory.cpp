@@ -34,7 +34,7 @@ int main(int argc, char** argv) {
     if (!console.started()) {
         return 1;
     }
-    const pallidor::ClientRoster& roster = console.window().Roster();
+    const pallidor::ClientRoster& roster = console.window().roster();
     if (!proxy.waitForLine("action,request_auth") || !proxy.sendAuthStatus({})) {
         std::cerr << "the console did not connect\n";
         return 1;

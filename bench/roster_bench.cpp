@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/client_list_model.h"
 #include "connection/roster_branches.h"
+#include "platform/client_list_model.h"
 #include "protocol/hex_text.h"
 
 namespace {
@@ -57,7 +57,7 @@ void BM_Refresh(benchmark::State& state) {
     NullSink sink;
     const RosterContext context{roster, sink, [] { return false; }};
     for (auto _ : state) {
-        RefreshBranch(context, SplitQueryLine(text));
+        refreshBranch(context, SplitQueryLine(text));
         ReadScreenful(model);
     }
     state.counters["rows"] = roster.rowCount();
@@ -72,7 +72,7 @@ void BM_ClientUpdates(benchmark::State& state) {
     ClientListModel model(roster);
     NullSink sink;
     const RosterContext context{roster, sink, [] { return false; }};
-    RefreshBranch(context, SplitQueryLine(RefreshText(kRows, random)));
+    refreshBranch(context, SplitQueryLine(RefreshText(kRows, random)));
     std::vector<std::string> lines;
     for (int i = 0; i < kLines; ++i) {
         lines.push_back("action,clientupdate,username," + StrToHexStr("schueler") +
@@ -81,7 +81,7 @@ void BM_ClientUpdates(benchmark::State& state) {
     }
     for (auto _ : state) {
         for (const std::string& line : lines) {
-            ClientUpdateBranch(context, SplitQueryLine(line));
+            clientUpdateBranch(context, SplitQueryLine(line));
         }
     }
     state.counters["rows"] = roster.rowCount();

@@ -224,8 +224,8 @@ void GrabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const
     int sender = -1;
     Require(WaitFor(QStringLiteral("the sender's row"),
                     [&] {
-                        for (int row = 0; row < window.Roster().rowCount(); ++row) {
-                            if (window.Roster().row(row).ip == "127.0.0.1") {
+                        for (int row = 0; row < window.roster().rowCount(); ++row) {
+                            if (window.roster().row(row).ip == "127.0.0.1") {
                                 sender = row;
                             }
                         }
@@ -267,14 +267,14 @@ void TakePictures(const QString& folder) {
     pallidor::frmMain = &window;
     testsupport::Named<pallidor::TftpServer>(window, "tftpscreenshot")->setPort(0);
     window.FormCreate({});
-    pallidor::CreateSecondaryWindows();
+    pallidor::createSecondaryWindows();
     window.move(40, 40);
     window.resize(900, 540);
     window.show();
     Require(
         WaitFor(
             QStringLiteral("the class in the list"),
-            [&] { return window.Roster().rowCount() == int(proxy.classroom().computers.size()); }),
+            [&] { return window.roster().rowCount() == int(proxy.classroom().computers.size()); }),
         "class not listed");
     // The proxy's name follows its reverse lookup.
     WaitFor(QStringLiteral("the proxy's name"), [&] {

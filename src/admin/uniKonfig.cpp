@@ -64,7 +64,7 @@ void TfrmKonfig::FormCreate() {
     guarded([this] { rules_.FormCreate(); });
 }
 
-void TfrmKonfig::HideProxyTabs() {
+void TfrmKonfig::hideProxyTabs() {
     // A hidden tab alone is still reached by Ctrl+Tab and the tab bar's arrow keys; a
     // disabled one is skipped by every way of changing pages.
     for (const int tab : {kUserTab, kPrivTab, kRoomTab}) {

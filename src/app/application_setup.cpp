@@ -9,7 +9,7 @@
 
 namespace pallidor {
 
-void SetUpApplication() {
+void setUpApplication() {
     QApplication::setWindowIcon(ProgramIcon());
     // The standard dialogs (open, save, the overwrite question) and buttons speak German as
     // the console does; without the translations installed they stay English.

@@ -17,7 +17,7 @@ int main(int argc, char* argv[]) {
     const std::vector<QByteArray> given(argv + 1, argv + argc);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    pallidor::SetUpApplication();
+    pallidor::setUpApplication();
     // Only closing the main window ends the program; a run without it lives on its own.
     QApplication::setQuitOnLastWindowClosed(false);
     pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
@@ -31,7 +31,7 @@ int main(int argc, char* argv[]) {
     pallidor::TfrmMain window(settings);
     pallidor::frmMain = &window;
     window.FormCreate(arguments);
-    pallidor::CreateSecondaryWindows();
+    pallidor::createSecondaryWindows();
 
     if (pallidor::Application::terminated()) {
         return 0;

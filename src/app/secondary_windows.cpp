@@ -9,7 +9,7 @@ namespace pallidor {
 
 TfrmAbout* frmAbout = nullptr;
 
-void CreateSecondaryWindows() {
+void createSecondaryWindows() {
     frmAbout = new TfrmAbout(currentProgram().path, frmMain);
     frmScreenCapture = new TfrmScreenCapture(frmMain);
 }

@@ -31,16 +31,16 @@ void Screenshots::start() {
 
 void Screenshots::request(const std::string& ip) {
     proxy_.SendToProxy(singleComputerLine(ip, "action|sendscreenshot"));
-    state_.Requested(ip);
+    state_.requested(ip);
 }
 
 bool Screenshots::tftpscreenshotWriteFile(const std::string& fileName, const std::string& peerIp) {
-    return state_.WriteFile(fileName, peerIp);
+    return state_.writeFile(fileName, peerIp);
 }
 
 void Screenshots::tftpscreenshotTransferComplete(std::string bytes) {
-    state_.TransferComplete(std::move(bytes), [this](const std::string& received) {
-        frmScreenCapture->ShowScreenshot(received, settings_);
+    state_.transferComplete(std::move(bytes), [this](const std::string& received) {
+        frmScreenCapture->showScreenshot(received, settings_);
     });
 }
 

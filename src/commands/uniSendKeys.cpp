@@ -67,7 +67,7 @@ QPushButton* TfrmSendKeys::keyButton(const QString& caption, const char* name, K
                                      QWidget* parent) {
     auto* button = named(new QPushButton(caption, parent), name);
     connectGuarded(button, &QPushButton::clicked, this,
-                   [this, key] { edtKeys->setText(edtKeys->text() + fromWire(KeyToken(key))); });
+                   [this, key] { edtKeys->setText(edtKeys->text() + fromWire(keyToken(key))); });
     return button;
 }
 

@@ -10,23 +10,23 @@ Classroom::Classroom(LineSink& proxy, SettingsStore& settings, ClassroomView& vi
 std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTable& table) {
     std::vector<DispatchTable::Registration> registrations;
     registrations.push_back(table.add("refresh", [this](const ParamList& line) {
-        RefreshBranch(rosterContext(), line);
-        RunToDoActions(toDoActions_, roster_.rows(), proxy_, options_.quitAfterActions, quit_);
+        refreshBranch(rosterContext(), line);
+        runToDoActions(toDoActions_, roster_.rows(), proxy_, options_.quitAfterActions, quit_);
     }));
     registrations.push_back(table.add("clientupdate", [this](const ParamList& line) {
-        ClientUpdateBranch(rosterContext(), line);
+        clientUpdateBranch(rosterContext(), line);
     }));
     registrations.push_back(table.add(
-        "clientdelete", [this](const ParamList& line) { ClientDeleteBranch(roster_, line); }));
+        "clientdelete", [this](const ParamList& line) { clientDeleteBranch(roster_, line); }));
     registrations.push_back(table.add("sendsubclass", [this](const ParamList& line) {
-        SendSubclassBranch(roster_, proxy_, line);
+        sendSubclassBranch(roster_, proxy_, line);
     }));
     return registrations;
 }
 
 void Classroom::readCommandLine(const std::vector<std::string>& arguments,
                                 CommandLinePorts& ports) {
-    ReadCommandLine(arguments, options_, toDoActions_, ports);
+    pallidor::readCommandLine(arguments, options_, toDoActions_, ports);
 }
 
 RosterContext Classroom::rosterContext() {
@@ -35,7 +35,7 @@ RosterContext Classroom::rosterContext() {
 
 void Classroom::RequestClientList() {
     pallidor::RequestClientList(roster_, proxy_, options_.roomParam,
-                                [this] { return settings_.ReadString("selectedroom"); });
+                                [this] { return settings_.readString("selectedroom"); });
 }
 
 void Classroom::clearClientList() {
@@ -48,7 +48,7 @@ std::string Classroom::ClientLookup(const std::string& ip) const {
 
 void Classroom::SendToSelectedClients(std::string_view clientCommand) {
     std::vector<std::string> destinations;
-    for (const int row : view_.SelectedRows()) {
+    for (const int row : view_.selectedRows()) {
         destinations.push_back(roster_.row(row).ip);
     }
     const ToClientEnvelope envelope = toSendableClients(destinations, clientCommand);
@@ -57,7 +57,7 @@ void Classroom::SendToSelectedClients(std::string_view clientCommand) {
 }
 
 const ClientEntry* Classroom::firstSelected() const {
-    const std::vector<int> selected = view_.SelectedRows();
+    const std::vector<int> selected = view_.selectedRows();
     return selected.empty() ? nullptr : &roster_.row(selected.front());
 }
 

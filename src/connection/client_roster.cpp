@@ -23,7 +23,7 @@ public:
 
 SilentListener silentListener;
 
-int Sign(int value) {
+int sign(int value) {
     return (value > 0) - (value < 0);
 }
 
@@ -31,7 +31,7 @@ int Sign(int value) {
 
 int lvwClientsCompare(const ClientEntry& row1, const ClientEntry& row2) {
     // std::string::compare orders bytes as unsigned char and a prefix first.
-    return Sign(asciiLower(row1.computerName).compare(asciiLower(row2.computerName)));
+    return sign(asciiLower(row1.computerName).compare(asciiLower(row2.computerName)));
 }
 
 ClientRoster::ClientRoster() : listener_(&silentListener) {}

@@ -16,7 +16,7 @@ constexpr std::chrono::seconds kExitSendStall{10};
 // Deepest nesting of passes over the received lines.
 constexpr int kMaxLinePasses = 32;
 
-void Notify(const std::function<void()>& handler) {
+void notify(const std::function<void()>& handler) {
     if (handler) {
         handler();
     }
@@ -82,7 +82,7 @@ void ProxySession::wsckConnect() {
     guarded([this] {
         connectionFailed_ = false;
         receiveBuffer_.discardIncompleteLine();
-        Notify(onConnect);
+        notify(onConnect);
     });
 }
 
@@ -123,14 +123,14 @@ void ProxySession::handOnLines() {
 void ProxySession::wsckDisconnect() {
     guarded([this] {
         wsck_->close();
-        Notify(onDisconnect);
+        notify(onDisconnect);
     });
 }
 
 void ProxySession::wsckError() {
     guarded([this] {
         connectionFailed_ = true;
-        Notify(onError);
+        notify(onError);
     });
 }
 

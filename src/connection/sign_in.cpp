@@ -31,7 +31,7 @@ SignIn::~SignIn() = default;
 
 DispatchTable::Registration SignIn::registerBranch(DispatchTable& table) {
     return table.addEnding("authstatus",
-                           [this](const ParamList& line) { return OnAuthStatus(line); });
+                           [this](const ParamList& line) { return onAuthStatus(line); });
 }
 
 void SignIn::requestAuth() {
@@ -63,16 +63,16 @@ void SignIn::login() {
     }
 }
 
-bool SignIn::RunUpdate(const std::string& newVersion) {
+bool SignIn::runUpdate(const std::string& newVersion) {
     if (!update_) {
         update_ = std::make_unique<UpdateParts>();
     }
     // A download cut short because the program is ending stops the sign-in as well.
-    return update_->download.Run(newVersion, session_.ProxyHost()) || Application::terminated();
+    return update_->download.run(newVersion, session_.ProxyHost()) || Application::terminated();
 }
 
-LineEnd SignIn::OnAuthStatus(const ParamList& line) {
-    if (RunUpdate(GetParamValue(line, "newversion"))) {
+LineEnd SignIn::onAuthStatus(const ParamList& line) {
+    if (runUpdate(GetParamValue(line, "newversion"))) {
         return LineEnd::Done;
     }
     const std::string level = GetParamValue(line, "authstatus");

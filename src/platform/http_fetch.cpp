@@ -39,7 +39,7 @@ HttpFetch::HttpFetch(std::chrono::milliseconds connectTimeout,
     manager_.setProxy(QNetworkProxy::NoProxy);
 }
 
-bool HttpFetch::Get(const std::string& host, std::uint16_t port, const std::string& path,
+bool HttpFetch::get(const std::string& host, std::uint16_t port, const std::string& path,
                     const BodySink& sink) {
     QUrl url;
     url.setScheme(QStringLiteral("http"));

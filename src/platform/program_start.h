@@ -10,7 +10,7 @@ ProgramLocation currentProgram();
 
 class DetachedStarter : public ProgramStarter {
 public:
-    void StartDetached(const std::string& program,
+    void startDetached(const std::string& program,
                        const std::vector<std::string>& arguments) override;
 };
 

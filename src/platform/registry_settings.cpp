@@ -62,7 +62,7 @@ QString RegistrySettings::location() {
 #endif
 }
 
-std::string RegistrySettings::ReadString(const std::string& name) {
+std::string RegistrySettings::readString(const std::string& name) {
 #ifdef Q_OS_WIN
     if (usesRegistry()) {
         const QVariant value = QSettings(location_, QSettings::NativeFormat).value(fromWire(name));
@@ -89,7 +89,7 @@ std::string RegistrySettings::ReadString(const std::string& name) {
     return toWire(decoded);
 }
 
-void RegistrySettings::WriteString(const std::string& name, const std::string& value) {
+void RegistrySettings::writeString(const std::string& name, const std::string& value) {
 #ifdef Q_OS_WIN
     if (usesRegistry()) {
         QSettings settings(location_, QSettings::NativeFormat);

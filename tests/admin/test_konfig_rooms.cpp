@@ -25,11 +25,11 @@ std::string SetLine(const std::string& room, const std::vector<std::string>& com
 }
 
 TEST(RoomLines, AreHexEncodedWhateverTheNamesHold) {
-    EXPECT_EQ(pallidor::GetSubclassLine("R 1,a"), "action,getsubclass,subclass,5220312C61\r\n");
-    EXPECT_EQ(pallidor::SetSubclassListLine("R", {"PC1", ""}),
+    EXPECT_EQ(pallidor::getSubclassLine("R 1,a"), "action,getsubclass,subclass,5220312C61\r\n");
+    EXPECT_EQ(pallidor::setSubclassListLine("R", {"PC1", ""}),
               "action,configure,caction,setsubclasslist,subclass,52,subclass0,504331,subclass1,,"
               "subclasscount,2\r\n");
-    EXPECT_EQ(pallidor::SetSubclassListLine("R", {}),
+    EXPECT_EQ(pallidor::setSubclassListLine("R", {}),
               "action,configure,caction,setsubclasslist,subclass,52,subclasscount,0\r\n");
 }
 
@@ -150,7 +150,7 @@ class SendSubclassList : public testing::TestWithParam<ListCase> {};
 TEST_P(SendSubclassList, RefillsBothListsAndSelectsTheStoredRoom) {
     Konfig k;
     k.settings.values["selectedroom"] = GetParam().stored;
-    k.rules.rooms.SendSubclassList(SplitQueryLine(GetParam().line));
+    k.rules.rooms.sendSubclassList(SplitQueryLine(GetParam().line));
     EXPECT_EQ(k.view.rooms, GetParam().rooms);
     EXPECT_EQ(k.view.localRooms.front(), "");
     EXPECT_EQ(k.view.localRoomItem, GetParam().item);
@@ -181,13 +181,13 @@ TEST(SendSubclassList, FailuresAroundTheRefill) {
     Konfig k;
     k.view.setRooms({"old"});
     k.view.selectLocalRoom(1);
-    EXPECT_THROW(k.rules.rooms.SendSubclassList(SplitQueryLine("action,sendsubclasslist")),
+    EXPECT_THROW(k.rules.rooms.sendSubclassList(SplitQueryLine("action,sendsubclasslist")),
                  pallidor::ConversionError);
     EXPECT_EQ(k.view.rooms, std::vector<std::string>{"old"});
     EXPECT_EQ(k.view.localRoomItem, 1);
 
     k.settings.notText = {"selectedroom"};
-    EXPECT_THROW(k.rules.rooms.SendSubclassList(SplitQueryLine(kTwoRooms)), pallidor::ConsoleError);
+    EXPECT_THROW(k.rules.rooms.sendSubclassList(SplitQueryLine(kTwoRooms)), pallidor::ConsoleError);
     EXPECT_EQ(k.view.rooms.size(), 3u);
     EXPECT_EQ(k.view.localRoomItem, -1);
 }
@@ -195,9 +195,9 @@ TEST(SendSubclassList, FailuresAroundTheRefill) {
 TEST(SendSubclass, RefillsTheComputersAndIgnoresABadCount) {
     Konfig k;
     k.view.computers = {"old"};
-    k.rules.rooms.SendSubclass(SplitQueryLine("action,sendsubclass,subclasscount,x"));
+    k.rules.rooms.sendSubclass(SplitQueryLine("action,sendsubclass,subclasscount,x"));
     EXPECT_EQ(k.view.computers, std::vector<std::string>{"old"});
-    k.rules.rooms.SendSubclass(
+    k.rules.rooms.sendSubclass(
         SplitQueryLine("action,sendsubclass,subclasscount,2,subclass0," + StrToHexStr("PC 1")));
     EXPECT_EQ(k.view.computers, (std::vector<std::string>{"PC 1", ""}));
     EXPECT_TRUE(k.sink.lines.empty());
@@ -208,7 +208,7 @@ TEST(SendSubclass, ALateReplyWhileTheInputBoxIsOpenIsKeptAndTheNewComputerAppend
     k.view.room = "R";
     k.view.computers = {"PC1"};
     k.dialogs.during = [&k] {
-        k.rules.rooms.SendSubclass(
+        k.rules.rooms.sendSubclass(
             SplitQueryLine("action,sendsubclass,subclasscount,1,subclass0," + StrToHexStr("PC7")));
     };
     k.dialogs.answers = {std::string("PC9")};

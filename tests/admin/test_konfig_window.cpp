@@ -269,9 +269,9 @@ TEST_F(KonfigWindow, ClickOnTheRowSelectedAlreadyChoosesItAgain) {
     TfrmKonfig dialog(sink, settings, host);
     dialog.FormCreate();
     dialog.show();
-    dialog.Rules().users.SendUsers(pallidor::SplitQueryLine(
+    dialog.rules().users.sendUsers(pallidor::SplitQueryLine(
         "action,configure,caction,sendusers,usercount,2,user0,bert,user1,anna"));
-    dialog.Rules().rooms.SendSubclassList(pallidor::SplitQueryLine(
+    dialog.rules().rooms.sendSubclassList(pallidor::SplitQueryLine(
         "action,sendsubclasslist,subclasscount,2,subclass0,5261756D2031,subclass1,5261756D2032"));
     const auto click = [&](QListWidget* list, int row, Qt::MouseButton button = Qt::LeftButton) {
         sink.lines.clear();

@@ -85,7 +85,7 @@ protected:
             ->setPort(0);  // the fixed port is for the program, not for a test
         main->FormCreate({});
         main->show();
-        ASSERT_TRUE(proxy.waitUntil([this] { return main->Roster().rowCount() == 4; }));
+        ASSERT_TRUE(proxy.waitUntil([this] { return main->roster().rowCount() == 4; }));
         proxy.skipReceivedLines();
     }
     void TearDown() override {
@@ -107,7 +107,7 @@ protected:
                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
-    std::string Ip(int row) const { return main->Roster().row(row).ip; }
+    std::string Ip(int row) const { return main->roster().row(row).ip; }
     // The next "toclient" line the proxy received, with CR LF as sent.
     std::string NextToClient() {
         const std::optional<QByteArray> line = proxy.waitForLine("action,toclient,");

@@ -39,7 +39,7 @@ std::string ReadFile(const QString& path) {
 class ScreenCapture : public testing::Test {
 protected:
     void Show(const std::string& bytes) {
-        form->ShowScreenshot(bytes, settings);
+        form->showScreenshot(bytes, settings);
         QApplication::processEvents();
     }
     QSize ClientSize() const { return form->centralWidget()->size(); }

@@ -43,7 +43,7 @@ TEST_P(ReadCommandLineTable, ShowsQueuesAndSets) {
     console.failed = c.connectionFailed;
     CommandLineOptions options;
     ToDoQueue queue;
-    ReadCommandLine(c.args, options, queue, console);
+    readCommandLine(c.args, options, queue, console);
     EXPECT_EQ(console.log, c.log);
     EXPECT_EQ(queue.actions(), c.queued);
     EXPECT_EQ(options.roomParam, c.roomParam);
@@ -125,11 +125,11 @@ class NestedRefresh : public ::testing::Test {
 protected:
     void SetUp() override {
         console.insideMessageBox = [this] {
-            RunToDoActions(queue, rows, console, options.quitAfterActions, console);
+            runToDoActions(queue, rows, console, options.quitAfterActions, console);
         };
     }
     void read(const std::vector<std::string>& args) {
-        ReadCommandLine(args, options, queue, console);
+        readCommandLine(args, options, queue, console);
     }
 
     FakeConsole console;
@@ -145,7 +145,7 @@ TEST_F(NestedRefresh, SendsOnlyWhatWasQueuedAndTheRestAtTheNextRefresh) {
     EXPECT_EQ(queue.actions(), (std::vector<ToDoAction>{{"unlock", "PC1", ""}}));
 
     console.log.clear();
-    RunToDoActions(queue, rows, console, options.quitAfterActions, console);
+    runToDoActions(queue, rows, console, options.quitAfterActions, console);
     EXPECT_EQ(console.log, (Log{toClientLine({"10.0.0.1"}, "action|unlock")}));
 }
 

@@ -35,11 +35,11 @@ protected:
         branch(context, params);
     }
     void refresh(const std::vector<ClientEntry>& entries) {
-        treat(RefreshLine(entries, std::to_string(entries.size())), RefreshBranch);
+        treat(RefreshLine(entries, std::to_string(entries.size())), refreshBranch);
     }
     void sendSubclass(const std::string& text) {
         const ParamList params = SplitQueryLine(text);
-        SendSubclassBranch(roster, sink, params);
+        sendSubclassBranch(roster, sink, params);
     }
     void requestClientList(const std::string& roomParam) {
         RequestClientList(roster, sink, roomParam, [this] {
@@ -97,12 +97,12 @@ TEST_F(RosterBranches, AutoLockOnlyForInsertedRowsInEntryOrder) {
 
     sink.lines.clear();
     treat("action,clientupdate,ip,10.0.0.1,computername,706331,username,,locked,1",
-          ClientUpdateBranch);
+          clientUpdateBranch);
     treat("action,clientupdate,ip,10.0.0.8,computername,6672656D64,username,,locked,0",
-          ClientUpdateBranch);
+          clientUpdateBranch);
     EXPECT_TRUE(sink.lines.empty());
     treat("action,clientupdate,ip,10.0.0.7,computername,706332,username,,locked,0",
-          ClientUpdateBranch);
+          clientUpdateBranch);
     EXPECT_EQ(sink.lines, (std::vector<std::string>{LockLine("10.0.0.7")}));
 
     lockAll = false;
@@ -128,16 +128,16 @@ TEST_F(RosterBranches, RefreshCountCases) {
     for (const CountCase& c : cases) {
         roster.UpdateClient("10.0.0.5", "alt", "", "");
         if (c.throws) {
-            EXPECT_THROW(treat(c.line, RefreshBranch), ConversionError) << c.line;
+            EXPECT_THROW(treat(c.line, refreshBranch), ConversionError) << c.line;
         } else {
-            EXPECT_NO_THROW(treat(c.line, RefreshBranch)) << c.line;
+            EXPECT_NO_THROW(treat(c.line, refreshBranch)) << c.line;
         }
         EXPECT_EQ(roster.rowCount(), 0) << c.line;
     }
 }
 
 TEST_F(RosterBranches, RefreshWithMissingKeysListsEmptyTexts) {
-    treat("action,refresh,clientcount,2,ip0,10.0.0.1,computername0,zz", RefreshBranch);
+    treat("action,refresh,clientcount,2,ip0,10.0.0.1,computername0,zz", refreshBranch);
     ASSERT_EQ(roster.rowCount(), 2);
     EXPECT_EQ(roster.row(0).ip, "");
     EXPECT_EQ(roster.row(0).computerName, "");
@@ -149,11 +149,11 @@ TEST_F(RosterBranches, ClientDeleteRemovesOnlyANamedListedIp) {
     for (const char* line :
          {"action,clientdelete", "action,clientdelete,ip,10.0.0.9", "action,clientdelete,ip,"}) {
         const ParamList params = SplitQueryLine(line);
-        ClientDeleteBranch(roster, params);
+        clientDeleteBranch(roster, params);
         EXPECT_EQ(roster.rowCount(), 2) << line;
     }
     const ParamList params = SplitQueryLine("action,clientdelete,ip,10.0.0.1");
-    ClientDeleteBranch(roster, params);
+    clientDeleteBranch(roster, params);
     EXPECT_EQ(roster.rowCount(), 1);
     EXPECT_EQ(roster.indexOf("10.0.0.1"), -1);
 }

@@ -26,7 +26,7 @@ TEST(UnsendableRows, AllRowsLineGoesToTheOthersAndTheRunEndsBeforeOneReport) {
     queue.push({"message", "ALL", "|message|6869"});
     queue.push({"unlock", "pc02", ""});
     queue.push({"unlock", "PC03", ""});
-    EXPECT_THROW(RunToDoActions(queue, kRows, console, true, console), UnsendableField);
+    EXPECT_THROW(runToDoActions(queue, kRows, console, true, console), UnsendableField);
     EXPECT_EQ(console.log,
               (Log{toClientLine({"10.0.0.1", "10.0.0.3"}, "action|lock"),
                    toClientLine({"10.0.0.1", "10.0.0.3"}, "action|message|message|6869"),

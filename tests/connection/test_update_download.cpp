@@ -84,7 +84,7 @@ protected:
         const std::string folder =
             QFile::encodeName(program_.path() + QLatin1Char('/')).toStdString();
         UpdateDownload update(http_, starter_, {folder + "PDServer", folder}, [this] { ++quits_; });
-        return update.Run("available", kHost.toStdString());
+        return update.run("available", kHost.toStdString());
     }
 
     static QTemporaryDir* served_;

@@ -82,27 +82,27 @@ TEST(UpdateVerify, AcceptsOnlyTheSignedBytesUnderTheRightKey) {
         {"signature with a byte more", kUpdater, signature + 'x', keys.publicKey, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(VerifyUpdate(c.data, c.signature, c.key), c.valid) << c.name;
+        EXPECT_EQ(verifyUpdate(c.data, c.signature, c.key), c.valid) << c.name;
     }
 }
 
 TEST(UpdateVerify, ParsesOnlyOneLineOfSixtyFourHexDigits) {
     const KeyPair keys = MakeKeys();
     const std::string hex = HexOf(keys.publicKey);
-    EXPECT_EQ(ParseUpdateKey(hex), keys.publicKey);
-    EXPECT_EQ(ParseUpdateKey("  " + hex + "\r\n"), keys.publicKey);
+    EXPECT_EQ(parseUpdateKey(hex), keys.publicKey);
+    EXPECT_EQ(parseUpdateKey("  " + hex + "\r\n"), keys.publicKey);
 
     std::string upper = hex;
     for (char& c : upper) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    EXPECT_EQ(ParseUpdateKey(upper), keys.publicKey);
+    EXPECT_EQ(parseUpdateKey(upper), keys.publicKey);
 
     std::string notHex = hex;
     notHex[5] = 'g';
     for (const std::string& bad : {std::string(), hex.substr(2), hex + "00", notHex,
                                    hex.substr(0, 32) + " " + hex.substr(32), hex + "\n" + hex}) {
-        EXPECT_FALSE(ParseUpdateKey(bad)) << bad;
+        EXPECT_FALSE(parseUpdateKey(bad)) << bad;
     }
 }
 
@@ -113,7 +113,7 @@ public:
     std::vector<std::string> requested;
     std::function<void()> during;
 
-    bool Get(const std::string& host, std::uint16_t port, const std::string& path,
+    bool get(const std::string& host, std::uint16_t port, const std::string& path,
              const BodySink& sink) override {
         requested.push_back(host + ':' + std::to_string(port) + path);
         if (during) {
@@ -133,7 +133,7 @@ public:
 class FakeStarter : public ProgramStarter {
 public:
     std::vector<std::pair<std::string, std::vector<std::string>>> started;
-    void StartDetached(const std::string& program,
+    void startDetached(const std::string& program,
                        const std::vector<std::string>& arguments) override {
         started.emplace_back(program, arguments);
     }
@@ -163,7 +163,7 @@ protected:
         update_.emplace(http_, starter_, program_, [this] { ++quits_; });
     }
 
-    bool Offer(std::string_view newVersion) { return update_->Run(newVersion, "proxy.schule"); }
+    bool Offer(std::string_view newVersion) { return update_->run(newVersion, "proxy.schule"); }
 
     KeyPair keys_ = MakeKeys();
     std::filesystem::path folder_;

@@ -37,7 +37,7 @@ protected:
         // Every program of ours has a TFTP port of its own.
         testsupport::Named<pallidor::TftpServer>(*window, "tftpscreenshot")->setPort(0);
         window->FormCreate(arguments);
-        pallidor::CreateSecondaryWindows();
+        pallidor::createSecondaryWindows();
         window->show();
     }
 
@@ -45,7 +45,7 @@ protected:
         start();
         ASSERT_TRUE(proxy.waitForLine("action,refresh"));
         ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("every computer in the list"), [&] {
-            return window->Roster().rowCount() == int(proxy.classroom().computers.size());
+            return window->roster().rowCount() == int(proxy.classroom().computers.size());
         }));
     }
 

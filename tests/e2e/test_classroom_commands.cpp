@@ -30,7 +30,7 @@ protected:
         }
     }
 
-    std::string ip(int row) const { return window->Roster().row(row).ip; }
+    std::string ip(int row) const { return window->roster().row(row).ip; }
 
     // The next line the console sends after `action`.
     std::string sentAfter(const std::function<void()>& action) {
@@ -105,7 +105,7 @@ TEST_F(ClassroomCommands, DropDownItemsSendToTheRowAtTheirPosition) {
     // The list shrinks while the menu is open: the last item has no row any more.
     proxy.sendClientDelete(ip(2));
     ASSERT_TRUE(WaitFor(QStringLiteral("the deleted row to go"),
-                        [&] { return window->Roster().rowCount() == 2; }));
+                        [&] { return window->roster().rowCount() == 2; }));
     proxy.skipReceivedLines();
     lockItems[2]->trigger();
     lockItems[0]->trigger();

@@ -85,7 +85,7 @@ protected:
         return line ? line->toStdString() + "\r\n" : std::string("(nothing sent)");
     }
     std::string firstRowGets(const std::string& command) const {
-        return pallidor::toClientLine({window->Roster().row(0).ip}, command);
+        return pallidor::toClientLine({window->roster().row(0).ip}, command);
     }
 };
 

@@ -111,7 +111,7 @@ TEST_F(MainWindow, ALineArrivingWhileAMessageBoxIsOpenIsHandledInsideIt) {
         // The refusal emptied the list before its message box opened.
         proxy.sendLine("action,clientupdate,ip,10.0.0.9,computername,5043");
         handledInside = WaitFor(QStringLiteral("the update inside the message box"),
-                                [&] { return window->Roster().rowCount() == 1; });
+                                [&] { return window->roster().rowCount() == 1; });
         static_cast<QMessageBox*>(modal)->accept();
     });
     // A refusal after the automatic offer (cancelled here) shows the failure message.
@@ -136,11 +136,11 @@ TEST_F(MainWindow, AFailingLineReachesTheErrorBoxAndTheNextLineIsHandled) {
     proxy.sendBytes("action,refresh\r\naction,clientupdate,ip,10.9.9.9,computername,5A\r\n");
     ASSERT_TRUE(modals.waitDone());
     EXPECT_EQ(error, QStringLiteral("'' is not a valid integer value."));
-    EXPECT_EQ(window->Roster().rowCount(), 0);  // emptied before the count failed
+    EXPECT_EQ(window->roster().rowCount(), 0);  // emptied before the count failed
     // The line after the failing one waits for the next bytes.
     proxy.sendLine("action,clientupdate,ip,10.9.9.8,computername,59");
     ASSERT_TRUE(WaitFor(QStringLiteral("the row of the line after the failing one"),
-                        [&] { return window->Roster().rowCount() == 2; }));
+                        [&] { return window->roster().rowCount() == 2; }));
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
     // The simulated computers all send from 127.0.0.1: list that address (it sorts first).
     proxy.sendClientUpdate({"127.0.0.1", "PC00", "schueler00", "false"});
     ASSERT_TRUE(WaitFor(QStringLiteral("the row of 127.0.0.1 first"),
-                        [&] { return window->Roster().row(0).ip == "127.0.0.1"; }));
+                        [&] { return window->roster().row(0).ip == "127.0.0.1"; }));
     // The focus mark, not the selection, decides who is asked.
     QItemSelectionModel* selection =
         testsupport::Named<QTreeView>(*window, "lvwClients")->selectionModel();

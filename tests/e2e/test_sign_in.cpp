@@ -38,7 +38,7 @@ protected:
     }
     bool waitForRows(int rows) {
         return WaitFor(QStringLiteral("%1 rows in the list").arg(rows),
-                       [&] { return window->Roster().rowCount() == rows; });
+                       [&] { return window->roster().rowCount() == rows; });
     }
 };
 
@@ -149,7 +149,7 @@ TEST_F(SignIn, ProxyClosingEmptiesTheListSilentlyAndReconnectSignsInAgain) {
     startSignedIn();
     proxy.dropConnection();
     ASSERT_TRUE(waitForPanel(2, QStringLiteral("Nicht verbunden")));
-    EXPECT_EQ(window->Roster().rowCount(), 0);
+    EXPECT_EQ(window->roster().rowCount(), 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(testsupport::Named<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
     EXPECT_TRUE(erweitertEnabled());
@@ -182,7 +182,7 @@ TEST_F(SignIn, ReconnectWhileConnectedClosesFirst) {
     startSignedIn();
     proxy.skipReceivedLines();
     testsupport::Named<QAction>(*window, "mnuDateiConnect")->trigger();
-    EXPECT_EQ(window->Roster().rowCount(), 0);  // the disconnect steps ran during the close
+    EXPECT_EQ(window->roster().rowCount(), 0);  // the disconnect steps ran during the close
     ASSERT_TRUE(proxy.waitForLine("action,request_auth"));
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
 }

@@ -126,7 +126,7 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
     EXPECT_EQ(CutTextsShown(login), Cut()) << "login";
     testsupport::SentLines sent;
     pallidor::TfrmMessage answer(sent, window.get());
-    answer.SetAnswer("10.0.0.2", "PC02", "Hallo");
+    answer.setAnswer("10.0.0.2", "PC02", "Hallo");
     EXPECT_EQ(CutTextsShown(answer), Cut()) << "answer";
 
     pallidor::TfrmClientDetails details([](const std::string&) {}, window.get());
@@ -139,7 +139,7 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
     konfig.PageControl1->setCurrentWidget(konfig.tbsUser);
     for (int permission = 0; permission < konfig.tbsUser->cmbPermission->count(); ++permission) {
         konfig.tbsUser->cmbPermission->setCurrentIndex(permission);
-        konfig.Rules().users.cmbPermissionChange();
+        konfig.rules().users.cmbPermissionChange();
         EXPECT_EQ(CutTextsShown(konfig), Cut())
             << konfig.tbsUser->cmbPermission->currentText().toStdString();
     }

@@ -48,7 +48,7 @@ struct Fetched {
 
 Fetched Fetch(HttpFetch& http, const std::string& host = kHost) {
     Fetched fetched;
-    fetched.ok = http.Get(host, kUpdatePort, "/update/PDUpdate.exe", [&](std::string_view chunk) {
+    fetched.ok = http.get(host, kUpdatePort, "/update/PDUpdate.exe", [&](std::string_view chunk) {
         fetched.body += chunk;
         return true;
     });
@@ -114,7 +114,7 @@ TEST(HttpFetch, SucceedsOnlyForACompleteSuccessResponse) {
 TEST(HttpFetch, FailsWhenTheSinkRefusesAChunk) {
     CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody");
     HttpFetch http;
-    EXPECT_FALSE(http.Get(kHost, kUpdatePort, "/update/PDUpdate.exe",
+    EXPECT_FALSE(http.get(kHost, kUpdatePort, "/update/PDUpdate.exe",
                           [](std::string_view) { return false; }));
 }
 

@@ -82,13 +82,13 @@ TEST_F(SettingsFile, EveryValueTheConsoleWritesReadsBackUnchanged) {
     RegistrySettings settings;
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
-        settings.WriteString("selectedroom", value);
-        settings.WriteString("Proxy", "after");
-        EXPECT_EQ(settings.ReadString("selectedroom"), value);
-        EXPECT_EQ(RegistrySettings().ReadString("Proxy"), "after");
+        settings.writeString("selectedroom", value);
+        settings.writeString("Proxy", "after");
+        EXPECT_EQ(settings.readString("selectedroom"), value);
+        EXPECT_EQ(RegistrySettings().readString("Proxy"), "after");
     }
     // A person reading the file sees the text as written, in UTF-8.
-    settings.WriteString("selectedroom", wireText("Raum Süd, Ost "));
+    settings.writeString("selectedroom", wireText("Raum Süd, Ost "));
     EXPECT_EQ(onDisk(), "[General]\nProxy=after\nselectedroom=Raum Süd, Ost \n");
 }
 
@@ -122,19 +122,19 @@ TEST_F(SettingsFile, AHandWrittenFileReadsAsWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         handWrite(c.file);
-        EXPECT_EQ(RegistrySettings().ReadString(c.key), c.value);
+        EXPECT_EQ(RegistrySettings().readString(c.key), c.value);
     }
-    EXPECT_EQ(RegistrySettings().ReadString("screenshotsize"), "") << "a missing value";
+    EXPECT_EQ(RegistrySettings().readString("screenshotsize"), "") << "a missing value";
     use(dir.filePath(QStringLiteral("missing.ini")));
-    EXPECT_EQ(RegistrySettings().ReadString("Proxy"), "") << "a missing file";
+    EXPECT_EQ(RegistrySettings().readString("Proxy"), "") << "a missing file";
 }
 
 TEST_F(SettingsFile, BytesThatAreNoUtf8TextAreNoTextValue) {
     handWrite("[General]\nProxy=host\nselectedroom=" + wireText("Raum Süd") +
               "\n");  // Windows-1252
     RegistrySettings settings;
-    EXPECT_EQ(settings.ReadString("Proxy"), "host");
-    EXPECT_EQ(errorOf([&] { settings.ReadString("selectedroom"); }),
+    EXPECT_EQ(settings.readString("Proxy"), "host");
+    EXPECT_EQ(errorOf([&] { settings.readString("selectedroom"); }),
               wireText("Ungültiger Datentyp für 'selectedroom'"));
 }
 
@@ -166,8 +166,8 @@ TEST_F(SettingsFile, WritingKeepsEverythingElseOfTheFile) {
             ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("etc"))).removeRecursively());
         }
         RegistrySettings settings;
-        settings.WriteString("Proxy", "new");
-        settings.WriteString("screenshotsize", "640");
+        settings.writeString("Proxy", "new");
+        settings.writeString("screenshotsize", "640");
         EXPECT_EQ(onDisk(), c.after);
     }
 }
@@ -176,14 +176,14 @@ TEST_F(SettingsFile, AValueThatCannotStandOnOneLineIsNotWritten) {
     handWrite("[General]\nselectedroom=kept\n");
     RegistrySettings settings;
     for (const std::string value : {"Raum\r\n1", "Raum\n1", "Raum 1\r"}) {
-        EXPECT_EQ(errorOf([&] { settings.WriteString("selectedroom", value); }),
+        EXPECT_EQ(errorOf([&] { settings.writeString("selectedroom", value); }),
                   wireText("Fehler beim Setzen der Daten für 'selectedroom'"));
     }
     EXPECT_EQ(onDisk(), "[General]\nselectedroom=kept\n");
 
     // A file that stands where the folder should be: nothing can be created there.
     use(dir.filePath(QStringLiteral("etc/pallidor/v2.ini/v2.ini")));
-    EXPECT_EQ(errorOf([] { RegistrySettings().WriteString("Proxy", "x"); }),
+    EXPECT_EQ(errorOf([] { RegistrySettings().writeString("Proxy", "x"); }),
               wireText("Fehler beim Setzen der Daten für 'Proxy'"));
 }
 

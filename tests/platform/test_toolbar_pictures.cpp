@@ -20,7 +20,7 @@ std::vector<NamedIcon> AllIcons() {
     std::vector<NamedIcon> icons;
     for (int index = 0; index <= static_cast<int>(ToolbarPicture::Keyboard); ++index) {
         icons.push_back({QStringLiteral("toolbar-%1").arg(index),
-                         ToolbarIcon(static_cast<ToolbarPicture>(index))});
+                         toolbarIcon(static_cast<ToolbarPicture>(index))});
     }
     icons.push_back({QStringLiteral("program"), ProgramIcon()});
     return icons;

@@ -30,7 +30,7 @@ StartedConsole::StartedConsole(simproxy::SimProxy& proxy, const char* address) {
     pallidor::frmMain = window_.get();
     testsupport::Named<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
     window_->FormCreate({});
-    pallidor::CreateSecondaryWindows();
+    pallidor::createSecondaryWindows();
     window_->show();
 }
 

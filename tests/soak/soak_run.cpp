@@ -72,13 +72,13 @@ bool SoakRun::signIn() {
     expectedLines_.push_back({kSignInRequest, true});
     expectedLines_.push_back({kRefreshRequest, false});
     const auto listed = [this] {
-        return window_.Roster().rowCount() == int(proxy_.classroom().computers.size());
+        return window_.roster().rowCount() == int(proxy_.classroom().computers.size());
     };
     if (!wait(listed, "the first full list") || !consoleLinesAsExpected()) {
         return false;
     }
     ledger_ = std::make_unique<RosterLedger>(
-        window_.Roster(), *testsupport::Named<QTreeView>(window_, "lvwClients")->model());
+        window_.roster(), *testsupport::Named<QTreeView>(window_, "lvwClients")->model());
     return true;
 }
 
@@ -236,7 +236,7 @@ bool SoakRun::reconnect(int lines) {
         return false;
     }
     // Lines handled after the close land in the emptied list until the next sign-in.
-    rowsAfterDrops_ += window_.Roster().rowCount();
+    rowsAfterDrops_ += window_.roster().rowCount();
     const int connections = proxy_.connectionCount();
     testsupport::Named<QAction>(window_, "mnuDateiConnect")->trigger();
     expectedLines_.push_back({kSignInRequest, true});
@@ -244,7 +244,7 @@ bool SoakRun::reconnect(int lines) {
     const bool listed = wait(
         [&] {
             return proxy_.connectionCount() > connections &&
-                   window_.Roster().rowCount() == int(proxy_.classroom().computers.size());
+                   window_.roster().rowCount() == int(proxy_.classroom().computers.size());
         },
         "the list after the reconnect");
     std::string why;
@@ -257,7 +257,7 @@ bool SoakRun::reconnect(int lines) {
 
 bool SoakRun::requestScreenshot() {
     meter_.setPhase("screenshot request");
-    const int row = window_.Roster().indexOf(kScreenshotIp);
+    const int row = window_.roster().indexOf(kScreenshotIp);
     if (row < 0) {
         fail("the screenshot computer is not listed");
         return false;
@@ -318,7 +318,7 @@ bool SoakRun::listMatchesClassroom(std::string& why) const {
     for (const simproxy::SimComputer& computer : proxy_.classroom().computers) {
         wanted[computer.ip] = &computer;
     }
-    const pallidor::ClientRoster& roster = window_.Roster();
+    const pallidor::ClientRoster& roster = window_.roster();
     if (roster.rowCount() != int(wanted.size())) {
         why = std::to_string(roster.rowCount()) + " rows listed, the proxy has " +
               std::to_string(wanted.size());
@@ -367,7 +367,7 @@ bool SoakRun::consoleLinesAsExpected() {
 }
 
 void SoakRun::report(std::ostream& out) const {
-    out << "soak: " << elapsedSeconds_ << " s, " << window_.Roster().rowCount()
+    out << "soak: " << elapsedSeconds_ << " s, " << window_.roster().rowCount()
         << " computers listed at the end\n"
         << "soak: " << bursts_ << " bursts, " << updates_ << " updates, " << deletes_
         << " deletes, " << refreshes_ << " full lists, " << reconnects_ << " reconnects, "

@@ -50,7 +50,7 @@ private:
 int main(int argc, char** argv) {
     testsupport::UseOffscreenPlatform();
     QApplication app(argc, argv);
-    pallidor::SetUpApplication();
+    pallidor::setUpApplication();
     QApplication::setQuitOnLastWindowClosed(false);
     pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
     testing::InitGoogleTest(&argc, argv);
