@@ -22,12 +22,12 @@ double Megabytes(long kilobytes) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    testsupport::UseOffscreenPlatform();
+    testsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
     soak::PrepareApplication();
 
     const int computers = soak::PositiveSetting("PALLIDOR_MEMORY_COMPUTERS", 10000);
-    simproxy::SimProxy proxy(simproxy::MakeClassroom(computers));
+    simproxy::SimProxy proxy(simproxy::makeClassroom(computers));
     // Signed in, but the list comes only when pushed below.
     proxy.state().answerRequests = false;
     soak::StartedConsole console(proxy, kAddress);

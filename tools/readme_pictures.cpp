@@ -32,7 +32,7 @@
 
 namespace {
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 // The loopback address has a name, which the status bar shows as the proxy's.
 constexpr const char* kProxyAddress = "127.0.0.1";
@@ -63,7 +63,7 @@ simproxy::SimClassroom Classroom() {
                                                          "moritz.vogel",
                                                          "nele.fuchs",
                                                          "jan.peters"};
-    simproxy::SimClassroom classroom = simproxy::MakeClassroom(int(students.size()));
+    simproxy::SimClassroom classroom = simproxy::makeClassroom(int(students.size()));
     for (std::size_t i = 0; i < students.size(); ++i) {
         simproxy::SimComputer& computer = classroom.computers[i];
         computer.ip = "10.1.0." + std::to_string(101 + i);
@@ -71,7 +71,7 @@ simproxy::SimClassroom Classroom() {
         computer.locked =
             std::string(i == 4 || i == 10 || i == 17 ? simproxy::kLocked : simproxy::kUnlocked);
     }
-    classroom.rooms = simproxy::ParseRooms(
+    classroom.rooms = simproxy::parseRooms(
         "Raum 101:PC01,PC02,PC03,PC04,PC05,PC06,PC07,PC08,PC09,PC10,PC11,PC12;"
         "Raum 102:PC13,PC14,PC15,PC16,PC17,PC18,PC19,PC20,PC21,PC22,PC23,PC24");
     classroom.accounts = {{"admin", "admin", 2}, {"s.berger", "", 1}, {"t.yilmaz", "", 1}};
@@ -152,14 +152,14 @@ void Require(bool holds, const char* what) {
 void Settle(int ms = 400) {
     QElapsedTimer timer;
     timer.start();
-    WaitFor(
+    waitFor(
         QStringLiteral("the painting to settle"), [&] { return timer.elapsed() >= ms; }, ms + 1000);
 }
 
 // Grabs the window from the X framebuffer, with the frame when a window manager draws one.
 // Returns instead of throwing: it also runs inside a modal dialog's event loop.
 bool Grab(QWidget* window, const QString& path) {
-    if (!WaitFor(QStringLiteral("the window to be exposed"), [&] {
+    if (!waitFor(QStringLiteral("the window to be exposed"), [&] {
             return window->windowHandle() != nullptr && window->windowHandle()->isExposed();
         })) {
         return false;
@@ -194,18 +194,18 @@ void GrabKonfig(pallidor::TfrmMain& window, const QString& path) {
     testsupport::ModalScript script;
     script.then<pallidor::TfrmKonfig>([&](pallidor::TfrmKonfig& konfig) {
         konfig.PageControl1->setCurrentWidget(konfig.tbsRoom);
-        if (WaitFor(QStringLiteral("the rooms"),
+        if (waitFor(QStringLiteral("the rooms"),
                     [&] { return konfig.tbsRoom->lstRooms->count() > 0; })) {
             konfig.tbsRoom->cmbLocalRoom->setCurrentIndex(
                 konfig.tbsRoom->cmbLocalRoom->findText(QStringLiteral("Raum 101")));
             konfig.tbsRoom->lstRooms->setCurrentRow(0);
-            WaitFor(QStringLiteral("the room's computers"),
+            waitFor(QStringLiteral("the room's computers"),
                     [&] { return konfig.tbsRoom->lstRoomPCs->count() > 0; });
             grabbed = Grab(&konfig, path);
         }
         konfig.reject();
     });
-    testsupport::Named<QAction>(window, "mnuErweitertKonfig")->trigger();
+    testsupport::namedChild<QAction>(window, "mnuErweitertKonfig")->trigger();
     Require(grabbed, "configuration dialog not grabbed");
 }
 
@@ -222,7 +222,7 @@ void GrabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const
     proxy.sendClientDelete("10.1.0.107");
     proxy.sendClientUpdate({"127.0.0.1", "PC07", "greta.braun", "false"});
     int sender = -1;
-    Require(WaitFor(QStringLiteral("the sender's row"),
+    Require(waitFor(QStringLiteral("the sender's row"),
                     [&] {
                         for (int row = 0; row < window.roster().rowCount(); ++row) {
                             if (window.roster().row(row).ip == "127.0.0.1") {
@@ -232,9 +232,9 @@ void GrabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const
                         return sender >= 0;
                     }),
             "sender not listed");
-    SelectRows(testsupport::Named<QTreeView>(window, "lvwClients"), {sender});
+    SelectRows(testsupport::namedChild<QTreeView>(window, "lvwClients"), {sender});
     proxy.skipReceivedLines();
-    testsupport::Named<QToolButton>(window, "tlbScreenshot")->click();
+    testsupport::namedChild<QToolButton>(window, "tlbScreenshot")->click();
     Require(proxy.waitForLine("action,toclient").has_value(), "no screenshot request");
 
     QProcess curl;
@@ -242,13 +242,14 @@ void GrabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const
         QStringLiteral("curl"),
         {QStringLiteral("-s"), QStringLiteral("-T"), source,
          QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg")
-             .arg(testsupport::Named<pallidor::TftpServer>(window, "tftpscreenshot")->port())});
-    Require(WaitFor(
+             .arg(
+                 testsupport::namedChild<pallidor::TftpServer>(window, "tftpscreenshot")->port())});
+    Require(waitFor(
                 QStringLiteral("curl to end"), [&] { return curl.state() == QProcess::NotRunning; },
                 20000) &&
                 curl.exitCode() == 0,
             "curl did not send the picture");
-    Require(WaitFor(QStringLiteral("the screenshot window"),
+    Require(waitFor(QStringLiteral("the screenshot window"),
                     [] { return pallidor::frmScreenCapture->isVisible(); }),
             "screenshot window not shown");
     Require(Grab(pallidor::frmScreenCapture, path), "screenshot window not grabbed");
@@ -265,24 +266,24 @@ void TakePictures(const QString& folder) {
 
     pallidor::TfrmMain window(settings);
     pallidor::frmMain = &window;
-    testsupport::Named<pallidor::TftpServer>(window, "tftpscreenshot")->setPort(0);
+    testsupport::namedChild<pallidor::TftpServer>(window, "tftpscreenshot")->setPort(0);
     window.FormCreate({});
     pallidor::createSecondaryWindows();
     window.move(40, 40);
     window.resize(900, 540);
     window.show();
     Require(
-        WaitFor(
+        waitFor(
             QStringLiteral("the class in the list"),
             [&] { return window.roster().rowCount() == int(proxy.classroom().computers.size()); }),
         "class not listed");
     // The proxy's name follows its reverse lookup.
-    WaitFor(QStringLiteral("the proxy's name"), [&] {
-        return testsupport::Named<QLabel>(window, "status2")->text() !=
+    waitFor(QStringLiteral("the proxy's name"), [&] {
+        return testsupport::namedChild<QLabel>(window, "status2")->text() !=
                QStringLiteral("Verbunden mit ");
     });
 
-    SelectRows(testsupport::Named<QTreeView>(window, "lvwClients"), {6, 7, 11});
+    SelectRows(testsupport::namedChild<QTreeView>(window, "lvwClients"), {6, 7, 11});
     Require(Grab(&window, folder + QStringLiteral("/main-window.png")), "main window not grabbed");
     GrabKonfig(window, folder + QStringLiteral("/konfig.png"));
     GrabScreenshot(window, proxy, folder + QStringLiteral("/screenshot-window.png"));

@@ -31,7 +31,7 @@ namespace {
 using pallidor::TfrmKonfig;
 using testsupport::ModalMatch;
 using testsupport::ModalScript;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 const char* const kAddress = "127.0.0.80";
 
@@ -72,7 +72,8 @@ protected:
         QSettings(file_, QSettings::IniFormat).setValue(name, value);
     }
     const std::string& proxyHost() const {
-        return testsupport::Named<pallidor::ProxySession>(*window_, "ProxySession")->ProxyHost();
+        return testsupport::namedChild<pallidor::ProxySession>(*window_, "ProxySession")
+            ->ProxyHost();
     }
 
     QVariant stored(const QString& name) const {
@@ -83,7 +84,7 @@ protected:
         settings_ = std::make_unique<pallidor::RegistrySettings>();
         window_ = std::make_unique<pallidor::TfrmMain>(*settings_);
         pallidor::frmMain = window_.get();
-        testsupport::Named<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
+        testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
         window_->FormCreate({});
         window_->show();
     }
@@ -118,7 +119,7 @@ TEST_F(KonfigWindow, FirstStartCancelledLeavesTheConsoleUnconnected) {
     EXPECT_FALSE(noteShown);
     EXPECT_TRUE(error.startsWith(QStringLiteral("W\u00E4hrend der Verbindung zum Pallidor Proxy")))
         << error.toStdString();
-    EXPECT_EQ(testsupport::Named<QLabel>(*window_, "status2")->text(),
+    EXPECT_EQ(testsupport::namedChild<QLabel>(*window_, "status2")->text(),
               QStringLiteral("Nicht verbunden"));
     EXPECT_EQ(window_->findChild<pallidor::TfrmKonfig*>(), nullptr);
     EXPECT_TRUE(proxyHost().empty());
@@ -166,8 +167,8 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
     store(QStringLiteral("selectedroom"), QStringLiteral("Raum 2"));
     start();
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-    ASSERT_TRUE(WaitFor(QStringLiteral("the menu \"Erweitert\" to be enabled"), [&] {
-        return testsupport::Named<QMenu>(*window_, "mnuErweitert")->menuAction()->isEnabled();
+    ASSERT_TRUE(waitFor(QStringLiteral("the menu \"Erweitert\" to be enabled"), [&] {
+        return testsupport::namedChild<QMenu>(*window_, "mnuErweitert")->menuAction()->isEnabled();
     }));
     const qsizetype before = proxy.lines().size();
 
@@ -181,7 +182,7 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
             EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->tbsUser);
             EXPECT_FALSE(dialog->lblProxyDesc->isHidden());
             EXPECT_EQ(dialog->tbsLocal->edtProxy->text(), QString::fromLatin1(kAddress));
-            ASSERT_TRUE(WaitFor(QStringLiteral("the account admin and the local room"), [&] {
+            ASSERT_TRUE(waitFor(QStringLiteral("the account admin and the local room"), [&] {
                 return Rows(dialog->tbsUser->lstUsers) == QStringList{QStringLiteral("admin")} &&
                        dialog->tbsRoom->cmbLocalRoom->currentText() == QStringLiteral("Raum 2");
             }));
@@ -192,11 +193,11 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
             // A room: choose it, add a computer whose name holds a blank.
             proxy.classroom().rooms[0].computers = {"PC01", "PC02"};
             dialog->tbsRoom->lstRooms->setCurrentRow(0);
-            ASSERT_TRUE(WaitFor(QStringLiteral("the two computers of Raum 1"),
+            ASSERT_TRUE(waitFor(QStringLiteral("the two computers of Raum 1"),
                                 [&] { return dialog->tbsRoom->lstRoomPCs->count() == 2; }));
             EXPECT_TRUE(dialog->tbsRoom->edtSelRoom->isReadOnly());
             Click(dialog->tbsRoom->Button3);
-            ASSERT_TRUE(WaitFor(QStringLiteral("the third computer of Raum 1 at the proxy"), [&] {
+            ASSERT_TRUE(waitFor(QStringLiteral("the third computer of Raum 1 at the proxy"), [&] {
                 const simproxy::SimRoom* room = proxy.classroom().findRoom("Raum 1");
                 return room && room->computers.size() == 3;
             }));
@@ -209,7 +210,7 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
             dialog->tbsUser->edtPassword2->setText(QStringLiteral("ge heim,1"));
             dialog->tbsUser->cmbPermission->setCurrentIndex(2);
             dialog->tbsUser->cmdAdd->click();
-            ASSERT_TRUE(WaitFor(QStringLiteral("the second account in the list"),
+            ASSERT_TRUE(waitFor(QStringLiteral("the second account in the list"),
                                 [&] { return dialog->tbsUser->lstUsers->count() == 2; }));
             EXPECT_EQ(Rows(dialog->tbsUser->lstUsers),
                       (QStringList{QStringLiteral("admin"), QStringLiteral("frau meier, b")}));
@@ -220,14 +221,14 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
 
             // An invisible user, and this console's room.
             Click(dialog->tbsPriv->cmdUserAdd);
-            ASSERT_TRUE(WaitFor(QStringLiteral("the invisible user in the list"),
+            ASSERT_TRUE(waitFor(QStringLiteral("the invisible user in the list"),
                                 [&] { return dialog->tbsPriv->lstInvUser->count() == 1; }));
             dialog->tbsRoom->cmbLocalRoom->setCurrentIndex(1);
             dialog->cmdOK->click();
         })
         .answerInput(QStringLiteral("PC 09"), QString::fromUtf8("PC hinzufügen"))
         .answerInput(QStringLiteral("abc"), QString::fromUtf8("Benutzer hinzufügen"));
-    testsupport::Named<QAction>(*window_, "mnuErweitertKonfig")->trigger();
+    testsupport::namedChild<QAction>(*window_, "mnuErweitertKonfig")->trigger();
 
     EXPECT_TRUE(script.done());
     EXPECT_EQ(window_->findChild<pallidor::TfrmKonfig*>(), nullptr);
@@ -306,7 +307,7 @@ TEST_F(KonfigWindow, InputBoxLimitsItsLineAndNamesItsButtons) {
     QString ok, cancel;
     int maxLength = 0;
     ModalScript script;
-    script.then(ModalMatch::InputBox(QStringLiteral("C")), [&](QWidget*) {
+    script.then(ModalMatch::inputBox(QStringLiteral("C")), [&](QWidget*) {
         QInputDialog* box = pallidor::openInputBox();
         ASSERT_NE(box, nullptr);
         ok = box->okButtonText();

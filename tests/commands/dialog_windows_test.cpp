@@ -30,7 +30,7 @@ namespace pallidor {
 namespace {
 
 using testsupport::ModalMatch;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 // This suite's loopback addresses; the first free one is taken, so that two builds of the
 // suite can run at once.
@@ -55,7 +55,7 @@ protected:
     // Closes the next message box with Return, keeping its text, and gives the activation back
     // to `owner` (the offscreen platform leaves no window active after a modal closes).
     void closeMessageBox(QString& text, QWidget& owner) {
-        modals.then(ModalMatch::MessageBox(), [&text, &owner](QWidget* box) {
+        modals.then(ModalMatch::messageBox(), [&text, &owner](QWidget* box) {
             text = static_cast<QMessageBox*>(box)->text();
             Key(Qt::Key_Return);
             QTimer::singleShot(0, &owner, [&owner] { owner.activateWindow(); });
@@ -63,7 +63,7 @@ protected:
     }
     // Waits until the box that closeMessageBox answered has closed over `owner`.
     static bool waitForMessageBoxClosed(const QString& text, QWidget& owner) {
-        return WaitFor(QStringLiteral("the message box to close over ") + owner.windowTitle(),
+        return waitFor(QStringLiteral("the message box to close over ") + owner.windowTitle(),
                        [&] { return !text.isEmpty() && owner.isActiveWindow(); });
     }
 
@@ -81,7 +81,7 @@ protected:
         settings.values["Proxy"] = toWire(address);
         main = std::make_unique<TfrmMain>(settings);
         frmMain = main.get();
-        testsupport::Named<pallidor::TftpServer>(*main, "tftpscreenshot")
+        testsupport::namedChild<pallidor::TftpServer>(*main, "tftpscreenshot")
             ->setPort(0);  // the fixed port is for the program, not for a test
         main->FormCreate({});
         main->show();
@@ -99,12 +99,13 @@ protected:
     }
 
     void Select(std::initializer_list<int> rows) {
-        testsupport::Named<QTreeView>(*main, "lvwClients")->clearSelection();
+        testsupport::namedChild<QTreeView>(*main, "lvwClients")->clearSelection();
         for (const int row : rows) {
-            testsupport::Named<QTreeView>(*main, "lvwClients")
+            testsupport::namedChild<QTreeView>(*main, "lvwClients")
                 ->selectionModel()
-                ->select(testsupport::Named<QTreeView>(*main, "lvwClients")->model()->index(row, 0),
-                         QItemSelectionModel::Select | QItemSelectionModel::Rows);
+                ->select(
+                    testsupport::namedChild<QTreeView>(*main, "lvwClients")->model()->index(row, 0),
+                    QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
     std::string Ip(int row) const { return main->roster().row(row).ip; }
@@ -116,7 +117,7 @@ protected:
     // Proves that nothing was sent before it: the next toclient line is a lock.
     void ExpectNothingSentThenLock() {
         Select({0});
-        testsupport::Named<QToolButton>(*main, "tlbLock")->click();
+        testsupport::namedChild<QToolButton>(*main, "tlbLock")->click();
         EXPECT_EQ(NextToClient(), toClientLine({Ip(0)}, "action|lock"));
     }
     std::vector<TfrmMessage*> AnswerWindows() const {
@@ -144,7 +145,7 @@ TEST_F(DialogWindows, RunTypedAndConfirmedWithEnter) {
         Type(QStringLiteral("notepad.exe"));
         Key(Qt::Key_Return);
     });
-    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
+    testsupport::namedChild<QToolButton>(*main, "tlbRun")->click();
     EXPECT_EQ(NextToClient(),
               toClientLine({Ip(0), Ip(2)}, "action|run|program|6E6F74657061642E657865"));
 }
@@ -166,7 +167,7 @@ TEST_F(DialogWindows, RunRefusesAnEmptyFieldAndBrowses) {
         dialog.cmdDurchsuchen->click();
         dialog.cmdOK->click();
     });
-    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
+    testsupport::namedChild<QToolButton>(*main, "tlbRun")->click();
     EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie ein auszuf\u00FChrendes Programm an!"));
     EXPECT_EQ(NextToClient(),
               toClientLine({Ip(1)}, "action|run|program|2F6F70742F746F6F6C732F6120622E657865"));
@@ -178,14 +179,14 @@ TEST_F(DialogWindows, RunCancelledWithEscSendsNothingButTheCloseBoxSends) {
         Type(QStringLiteral("x.exe"));
         Key(Qt::Key_Escape);
     });
-    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
+    testsupport::namedChild<QToolButton>(*main, "tlbRun")->click();
     ExpectNothingSentThenLock();
 
     modals.then<TfrmRun>([](TfrmRun& dialog) {
         Type(QStringLiteral("x"));
         dialog.close();
     });
-    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
+    testsupport::namedChild<QToolButton>(*main, "tlbRun")->click();
     EXPECT_EQ(NextToClient(), toClientLine({Ip(0)}, "action|run|program|78"));
 }
 
@@ -206,7 +207,7 @@ TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
         EXPECT_TRUE(dialog.chkAnswer->isChecked());
         Key(Qt::Key_S, Qt::AltModifier);
     });
-    testsupport::Named<QToolButton>(*main, "tlbMessage")->click();
+    testsupport::namedChild<QToolButton>(*main, "tlbMessage")->click();
     EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie eine Nachricht ein!"));
     EXPECT_EQ(NextToClient(),
               toClientLine({Ip(3)}, "action|message|message|610D0A62|allowanswer|true"));
@@ -215,7 +216,7 @@ TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
         Type(QStringLiteral("Hallo"));
         Key(Qt::Key_Escape);
     });
-    testsupport::Named<QToolButton>(*main, "tlbMessage")->click();
+    testsupport::namedChild<QToolButton>(*main, "tlbMessage")->click();
     ExpectNothingSentThenLock();
 }
 
@@ -231,7 +232,7 @@ TEST_F(DialogWindows, KeysAppendTokensAndEnterInTheFieldSends) {
         dialog.edtKeys->setFocus();
         Key(Qt::Key_Return);
     });
-    testsupport::Named<QToolButton>(*main, "tlbSendKeys")->click();
+    testsupport::namedChild<QToolButton>(*main, "tlbSendKeys")->click();
     EXPECT_EQ(NextToClient(),
               toClientLine({Ip(0), Ip(1)}, "action|sendkeys|keystosend|617B656E7465727D"));
 
@@ -239,7 +240,7 @@ TEST_F(DialogWindows, KeysAppendTokensAndEnterInTheFieldSends) {
         Type(QStringLiteral("x"));
         Key(Qt::Key_Escape);
     });
-    testsupport::Named<QToolButton>(*main, "tlbSendKeys")->click();
+    testsupport::namedChild<QToolButton>(*main, "tlbSendKeys")->click();
     ExpectNothingSentThenLock();
 }
 
@@ -253,14 +254,14 @@ TEST_F(DialogWindows, AdministratorForcesARestart) {
         Key(Qt::Key_E, Qt::AltModifier);
         Key(Qt::Key_Return);
     });
-    testsupport::Named<QToolButton>(*main, "tlbShutdown")->click();
+    testsupport::namedChild<QToolButton>(*main, "tlbShutdown")->click();
     EXPECT_EQ(NextToClient(), toClientLine({Ip(2)}, "action|shutdown|shutdown_mode|6"));
 
     modals.then<TfrmShutdown>([](TfrmShutdown&) {
         Key(Qt::Key_A, Qt::AltModifier);
         Key(Qt::Key_Escape);
     });
-    testsupport::Named<QToolButton>(*main, "tlbShutdown")->click();
+    testsupport::namedChild<QToolButton>(*main, "tlbShutdown")->click();
     ExpectNothingSentThenLock();
 }
 
@@ -271,7 +272,7 @@ TEST_F(DialogWindows, NormalUserGetsNoAdministratorControls) {
         EXPECT_FALSE(dialog.chkForce->isEnabled());
         Key(Qt::Key_Return);
     });
-    testsupport::Named<QToolButton>(*main, "tlbShutdown")->click();
+    testsupport::namedChild<QToolButton>(*main, "tlbShutdown")->click();
     EXPECT_EQ(NextToClient(), toClientLine({Ip(0)}, "action|shutdown|shutdown_mode|1"));
 
     modals.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
@@ -284,7 +285,7 @@ TEST_F(DialogWindows, NormalUserGetsNoAdministratorControls) {
         Key(Qt::Key_Escape);
     });
     // The window is not shown here: the list's double click, as the view reports it.
-    auto* list = testsupport::Named<QTreeView>(*main, "lvwClients");
+    auto* list = testsupport::namedChild<QTreeView>(*main, "lvwClients");
     Q_EMIT list->doubleClicked(list->model()->index(0, 0));
 }
 
@@ -332,8 +333,9 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
     Start("2");
     ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
     const QRect row =
-        testsupport::Named<QTreeView>(*main, "lvwClients")
-            ->visualRect(testsupport::Named<QTreeView>(*main, "lvwClients")->model()->index(1, 0));
+        testsupport::namedChild<QTreeView>(*main, "lvwClients")
+            ->visualRect(
+                testsupport::namedChild<QTreeView>(*main, "lvwClients")->model()->index(1, 0));
     std::string caption;
     modals.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
         EXPECT_EQ(NextToClient(), toClientLine({Ip(1)}, "action|getprocesslist"));
@@ -364,7 +366,7 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
         Key(Qt::Key_Escape);
     });
     // The press and release of a double-click, then the double-click that opens the dialog.
-    QWidget* viewport = testsupport::Named<QTreeView>(*main, "lvwClients")->viewport();
+    QWidget* viewport = testsupport::namedChild<QTreeView>(*main, "lvwClients")->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, row.center());

@@ -184,7 +184,7 @@ TEST_F(ScreenCapture, SaveDialogAddsTheDefaultExtension) {
     Show(red);
     testsupport::ModalScript script;
     // The folder chosen, then the name typed without its extension and Return, as a person does.
-    script.then(testsupport::ModalMatch::Of<QFileDialog>(QStringLiteral("dlgSave")),
+    script.then(testsupport::ModalMatch::of<QFileDialog>(QStringLiteral("dlgSave")),
                 [this](QWidget* modal) {
                     auto* dialog = static_cast<QFileDialog*>(modal);
                     dialog->setDirectory(folder.path());

@@ -34,7 +34,7 @@ void RunTool(const QStringList& arguments) {
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 class UpdateDownloadServer : public testing::Test {
 protected:
@@ -47,7 +47,7 @@ protected:
             {QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"), kHost,
              QStringLiteral("9105"), QStringLiteral("--directory"), served_->path()});
         ASSERT_TRUE(server_->waitForStarted());
-        ASSERT_TRUE(WaitFor(QStringLiteral("the HTTP server to listen"), [] {
+        ASSERT_TRUE(waitFor(QStringLiteral("the HTTP server to listen"), [] {
             QTcpSocket probe;
             probe.connectToHost(kHost, kUpdatePort);
             return probe.waitForConnected(200);
@@ -101,9 +101,9 @@ QProcess* UpdateDownloadServer::server_ = nullptr;
 TEST_F(UpdateDownloadServer, ASignedUpdaterIsStartedWithServerAndTheProgramPath) {
     ASSERT_TRUE(Offer());
     EXPECT_EQ(quits_, 1);
-    ASSERT_TRUE(WaitFor(QStringLiteral("the updater's mark"),
+    ASSERT_TRUE(waitFor(QStringLiteral("the updater's mark"),
                         [this] { return QFile::exists(Path("started")); }));
-    ASSERT_TRUE(WaitFor(QStringLiteral("the updater's mark to be written"),
+    ASSERT_TRUE(waitFor(QStringLiteral("the updater's mark to be written"),
                         [this] { return QFileInfo(Path("started")).size() > 0; }));
     QFile marker(Path("started"));
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));

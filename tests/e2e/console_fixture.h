@@ -35,7 +35,7 @@ protected:
         window = std::make_unique<pallidor::TfrmMain>(*store);
         pallidor::frmMain = window.get();
         // Every program of ours has a TFTP port of its own.
-        testsupport::Named<pallidor::TftpServer>(*window, "tftpscreenshot")->setPort(0);
+        testsupport::namedChild<pallidor::TftpServer>(*window, "tftpscreenshot")->setPort(0);
         window->FormCreate(arguments);
         pallidor::createSecondaryWindows();
         window->show();
@@ -44,7 +44,7 @@ protected:
     void startSignedIn() {
         start();
         ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-        ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("every computer in the list"), [&] {
+        ASSERT_TRUE(testsupport::waitFor(QStringLiteral("every computer in the list"), [&] {
             return window->roster().rowCount() == int(proxy.classroom().computers.size());
         }));
     }
@@ -57,21 +57,22 @@ protected:
             QStringLiteral("curl"),
             {QStringLiteral("-s"), QStringLiteral("-T"), file,
              QStringLiteral("tftp://127.0.0.1:%1/%2")
-                 .arg(testsupport::Named<pallidor::TftpServer>(*window, "tftpscreenshot")->port())
+                 .arg(testsupport::namedChild<pallidor::TftpServer>(*window, "tftpscreenshot")
+                          ->port())
                  .arg(name)});
-        EXPECT_TRUE(testsupport::WaitFor(
+        EXPECT_TRUE(testsupport::waitFor(
             QStringLiteral("curl's TFTP sender to end"),
             [&] { return curl.state() == QProcess::NotRunning; }, 20000));
         return curl.exitCode();
     }
 
     QString panel(int index) const {
-        return testsupport::Named<QLabel>(
+        return testsupport::namedChild<QLabel>(
                    *window, QStringLiteral("status%1").arg(static_cast<std::size_t>(index)))
             ->text();
     }
     bool erweitertEnabled() const {
-        return testsupport::Named<QMenu>(*window, "mnuErweitert")->menuAction()->isEnabled();
+        return testsupport::namedChild<QMenu>(*window, "mnuErweitert")->menuAction()->isEnabled();
     }
 
     QString address_;

@@ -11,7 +11,7 @@
 #include "protocol/hex_text.h"
 #include "proxy_lines.h"
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -21,11 +21,11 @@ protected:
 
     void select(std::initializer_list<int> rows) {
         QItemSelectionModel* selection =
-            testsupport::Named<QTreeView>(*window, "lvwClients")->selectionModel();
+            testsupport::namedChild<QTreeView>(*window, "lvwClients")->selectionModel();
         selection->clearSelection();
         for (const int row : rows) {
             selection->select(
-                testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(row, 0),
+                testsupport::namedChild<QTreeView>(*window, "lvwClients")->model()->index(row, 0),
                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
@@ -42,36 +42,39 @@ protected:
 };
 
 TEST_F(ClassroomCommands, ButtonsSendToTheSelectedRowsInListOrder) {
-    proxy.classroom() = simproxy::MakeClassroom(5);
+    proxy.classroom() = simproxy::makeClassroom(5);
     startSignedIn();
     select({3, 1});
-    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbLock")->click(); }),
+    EXPECT_EQ(sentAfter([&] { testsupport::namedChild<QToolButton>(*window, "tlbLock")->click(); }),
               "action,toclient,ClientDst0," + ip(1) + ",ClientData0,action|lock,ClientDst1," +
                   ip(3) + ",ClientData1,action|lock,ClientCount,2");
-    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbUnlock")->click(); }),
-              "action,toclient,ClientDst0," + ip(1) + ",ClientData0,action|unlock,ClientDst1," +
-                  ip(3) + ",ClientData1,action|unlock,ClientCount,2");
-    select({0});
     EXPECT_EQ(
-        sentAfter([&] { testsupport::Named<QAction>(*window, "mnuErweitertRestart")->trigger(); }),
-        "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|restart,ClientCount,1");
+        sentAfter([&] { testsupport::namedChild<QToolButton>(*window, "tlbUnlock")->click(); }),
+        "action,toclient,ClientDst0," + ip(1) + ",ClientData0,action|unlock,ClientDst1," + ip(3) +
+            ",ClientData1,action|unlock,ClientCount,2");
+    select({0});
     EXPECT_EQ(sentAfter([&] {
-                  testsupport::Named<QAction>(*window, "mnuErweitertExitClient")->trigger();
+                  testsupport::namedChild<QAction>(*window, "mnuErweitertRestart")->trigger();
+              }),
+              "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|restart,ClientCount,1");
+    EXPECT_EQ(sentAfter([&] {
+                  testsupport::namedChild<QAction>(*window, "mnuErweitertExitClient")->trigger();
               }),
               "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|unload,ClientCount,1");
     select({});
-    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbLock")->click(); }),
+    EXPECT_EQ(sentAfter([&] { testsupport::namedChild<QToolButton>(*window, "tlbLock")->click(); }),
               "action,toclient,ClientCount,0");
 }
 
 TEST_F(ClassroomCommands, LockAllLocksEveryRowAndEachComputerThatJoinsLater) {
-    proxy.classroom() = simproxy::MakeClassroom(2);
+    proxy.classroom() = simproxy::makeClassroom(2);
     startSignedIn();
     select({1});
-    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbLockAll")->click(); }),
-              "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|lock,ClientDst1," +
-                  ip(1) + ",ClientData1,action|lock,ClientCount,2");
-    EXPECT_EQ(testsupport::Named<QLabel>(*window, "status3")->text(),
+    EXPECT_EQ(
+        sentAfter([&] { testsupport::namedChild<QToolButton>(*window, "tlbLockAll")->click(); }),
+        "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|lock,ClientDst1," + ip(1) +
+            ",ClientData1,action|lock,ClientCount,2");
+    EXPECT_EQ(testsupport::namedChild<QLabel>(*window, "status3")->text(),
               QStringLiteral("Alle sperren aktiv!"));
 
     const simproxy::SimComputer joining{"10.0.0.77", "PC77", "schueler77", "false"};
@@ -80,31 +83,32 @@ TEST_F(ClassroomCommands, LockAllLocksEveryRowAndEachComputerThatJoinsLater) {
     // An update of a listed computer locks nothing.
     proxy.skipReceivedLines();
     proxy.sendClientUpdate(joining);
-    testsupport::Named<QToolButton>(*window, "tlbUnlockAll")->click();
+    testsupport::namedChild<QToolButton>(*window, "tlbUnlockAll")->click();
     const auto next = proxy.waitForLine("action,");
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->startsWith("action,toclient,ClientDst0,")) << next->toStdString();
     EXPECT_TRUE(next->endsWith("ClientCount,3")) << next->toStdString();
-    EXPECT_TRUE(testsupport::Named<QLabel>(*window, "status3")->text().isEmpty());
+    EXPECT_TRUE(testsupport::namedChild<QLabel>(*window, "status3")->text().isEmpty());
 }
 
 TEST_F(ClassroomCommands, DropDownItemsSendToTheRowAtTheirPosition) {
-    proxy.classroom() = simproxy::MakeClassroom(3);
+    proxy.classroom() = simproxy::makeClassroom(3);
     startSignedIn();
-    testsupport::Named<QMenu>(*window, "mnuClientsUnlock")->aboutToShow();
-    const QList<QAction*> items = testsupport::Named<QMenu>(*window, "mnuClientsUnlock")->actions();
+    testsupport::namedChild<QMenu>(*window, "mnuClientsUnlock")->aboutToShow();
+    const QList<QAction*> items =
+        testsupport::namedChild<QMenu>(*window, "mnuClientsUnlock")->actions();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[1]->text(), QStringLiteral("PC02"));
     EXPECT_EQ(sentAfter([&] { items[1]->trigger(); }),
               "action,toclient,clientcount,1,clientdst0," + ip(1) + ",clientdata0,action|unlock");
 
-    testsupport::Named<QMenu>(*window, "mnuClientsLock")->aboutToShow();
+    testsupport::namedChild<QMenu>(*window, "mnuClientsLock")->aboutToShow();
     const QList<QAction*> lockItems =
-        testsupport::Named<QMenu>(*window, "mnuClientsLock")->actions();
+        testsupport::namedChild<QMenu>(*window, "mnuClientsLock")->actions();
     ASSERT_EQ(lockItems.size(), 3);
     // The list shrinks while the menu is open: the last item has no row any more.
     proxy.sendClientDelete(ip(2));
-    ASSERT_TRUE(WaitFor(QStringLiteral("the deleted row to go"),
+    ASSERT_TRUE(waitFor(QStringLiteral("the deleted row to go"),
                         [&] { return window->roster().rowCount() == 2; }));
     proxy.skipReceivedLines();
     lockItems[2]->trigger();
@@ -129,7 +133,7 @@ protected:
 };
 
 TEST_F(CommandLineRun, LockAllQuitLocksEveryComputerAndEnds) {
-    proxy.classroom() = simproxy::MakeClassroom(2);
+    proxy.classroom() = simproxy::makeClassroom(2);
     EXPECT_EQ(run({QStringLiteral("/lock"), QStringLiteral("all"), QStringLiteral("/quit")}), 0);
     EXPECT_EQ(sent(),
               (QList<QByteArray>{"action,refresh",
@@ -138,7 +142,7 @@ TEST_F(CommandLineRun, LockAllQuitLocksEveryComputerAndEnds) {
 }
 
 TEST_F(CommandLineRun, LinesBehindTheEndingRefreshAreNotHandled) {
-    proxy.classroom() = simproxy::MakeClassroom(1);
+    proxy.classroom() = simproxy::makeClassroom(1);
     // The list comes with a further sign-in reply in the same read: once the run ends with the
     // first list, that reply must not ask for the list again.
     proxy.state().answerRequests = false;
@@ -146,7 +150,7 @@ TEST_F(CommandLineRun, LinesBehindTheEndingRefreshAreNotHandled) {
         &proxy, &simproxy::SimProxy::lineReceived, &proxy, [&](const QByteArray& line) {
             if (line.startsWith("action,request_auth")) {
                 proxy.sendBytes(
-                    QByteArray::fromStdString(simproxy::RefreshLine(proxy.classroom().computers) +
+                    QByteArray::fromStdString(simproxy::refreshLine(proxy.classroom().computers) +
                                               "action,authstatus,authstatus,2\r\n"));
             }
         });
@@ -157,7 +161,7 @@ TEST_F(CommandLineRun, LinesBehindTheEndingRefreshAreNotHandled) {
 }
 
 TEST_F(CommandLineRun, MessageToOneComputerByNameGoesToItsAddress) {
-    proxy.classroom() = simproxy::MakeClassroom(8);
+    proxy.classroom() = simproxy::makeClassroom(8);
     EXPECT_EQ(run({QStringLiteral("/message"), QStringLiteral("pc07"), QStringLiteral("Hallo"),
                    QStringLiteral("/quit")}),
               0);
@@ -177,7 +181,7 @@ TEST_F(CommandLineRun, AProgramInAFolderWithAnUmlautAnnouncesItself) {
     ASSERT_TRUE(QFile::copy(QStringLiteral(PALLIDOR_CONSOLE), program));
     ASSERT_TRUE(
         QFile::setPermissions(program, QFile::permissions(QStringLiteral(PALLIDOR_CONSOLE))));
-    proxy.classroom() = simproxy::MakeClassroom(1);
+    proxy.classroom() = simproxy::makeClassroom(1);
     EXPECT_EQ(run({QStringLiteral("/quit")}, program), 0);
     const QList<QByteArray> lines = proxy.lines();
     ASSERT_FALSE(lines.isEmpty());

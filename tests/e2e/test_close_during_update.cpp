@@ -29,11 +29,11 @@ TEST_F(CloseDuringUpdate, TheSignInStopsAndNothingIsSent) {
     });
     proxy.state().defaultAuth.newversion = "available";
     start();
-    ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("the window closed during the download"),
+    ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the window closed during the download"),
                                      [&] { return closed; }));
     // The connection keeps its order: what the sign-in sent would arrive before this.
-    testsupport::Named<pallidor::ClientSocket>(*window, "wsck")->send("action,marker\r\n");
-    ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("the marker at the proxy"), [&] {
+    testsupport::namedChild<pallidor::ClientSocket>(*window, "wsck")->send("action,marker\r\n");
+    ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the marker at the proxy"), [&] {
         return proxy.waitForLine("action,marker", 10).has_value();
     }));
     EXPECT_EQ(proxy.lines().mid(before), QList<QByteArray>{"action,marker"});

@@ -40,7 +40,7 @@ protected:
 };
 
 TEST_F(QuitRun, ValuesThatLookLikeQtOptionsAreOrdinaryValues) {
-    proxy.classroom() = simproxy::MakeClassroom(1);
+    proxy.classroom() = simproxy::makeClassroom(1);
     EXPECT_EQ(
         RunConsole({QStringLiteral("/message"), QStringLiteral("all"), QStringLiteral("-reverse"),
                     QStringLiteral("/lock"), QStringLiteral("-style"), QStringLiteral("/quit")}),
@@ -153,7 +153,7 @@ TEST(LateProxy, TheLastLineArrivesWholeAfterTheRunEnded) {
     // more than the system buffers hold.
     constexpr int kComputers = 100'000;
     LateReader proxy("action,authstatus,authstatus,2\r\n" +
-                     simproxy::RefreshLine(simproxy::MakeClassroom(kComputers).computers));
+                     simproxy::refreshLine(simproxy::makeClassroom(kComputers).computers));
     ASSERT_TRUE(proxy.listening());
     EXPECT_EQ(RunConsole({QStringLiteral("/message"), QStringLiteral("all"), QString(60, u'x'),
                           QStringLiteral("/quit")}),

@@ -47,7 +47,7 @@ void Type(QWidget* window, const QString& text) {
 // Waits until `window` is the active window, where the keys go.
 bool TakesTheKeyboard(QWidget* window) {
     window->activateWindow();
-    return testsupport::WaitFor(
+    return testsupport::waitFor(
         QStringLiteral("%1 to become the active window").arg(window->objectName()),
         [window] { return QApplication::activeWindow() == window; });
 }
@@ -60,7 +60,7 @@ protected:
     template <class T>
     void inDialog(const std::function<void()>& opener, const std::function<void(T&)>& step) {
         ModalScript script;
-        script.then(ModalMatch::Of<T>(), [&step](QWidget* modal) {
+        script.then(ModalMatch::of<T>(), [&step](QWidget* modal) {
             ASSERT_TRUE(TakesTheKeyboard(modal));
             step(*static_cast<T*>(modal));
         });
@@ -72,9 +72,9 @@ protected:
     template <class T>
     std::string sentByTyping(QToolButton* opener, const std::vector<Key>& keys,
                              const QString& text = {}) {
-        testsupport::Named<QTreeView>(*window, "lvwClients")
+        testsupport::namedChild<QTreeView>(*window, "lvwClients")
             ->setCurrentIndex(
-                testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(0, 0));
+                testsupport::namedChild<QTreeView>(*window, "lvwClients")->model()->index(0, 0));
         proxy.skipReceivedLines();
         inDialog<T>([opener] { opener->click(); },
                     [&](T& dialog) {
@@ -105,13 +105,13 @@ TEST_F(Keyboard, AChoiceByAltLetterIsInEffectForTheNextKey) {
     };
     for (const Case& shutdown : shutdowns) {
         EXPECT_EQ(sentByTyping<pallidor::TfrmShutdown>(
-                      testsupport::Named<QToolButton>(*window, "tlbShutdown"), shutdown.keys),
+                      testsupport::namedChild<QToolButton>(*window, "tlbShutdown"), shutdown.keys),
                   firstRowGets(shutdown.command))
             << "after " << shutdown.keys.size() << " keys, expecting " << shutdown.command;
     }
     // "a", the button "&Enter", then Return for "&Senden": the token is in before the send.
     EXPECT_EQ(sentByTyping<pallidor::TfrmSendKeys>(
-                  testsupport::Named<QToolButton>(*window, "tlbSendKeys"),
+                  testsupport::namedChild<QToolButton>(*window, "tlbSendKeys"),
                   {Alt(Qt::Key_E), Alt(Qt::Key_H), kReturn}, QStringLiteral("a")),
               firstRowGets("action|sendkeys|keystosend|617B656E7465727D7B75707D"));
 }
@@ -119,7 +119,7 @@ TEST_F(Keyboard, AChoiceByAltLetterIsInEffectForTheNextKey) {
 TEST_F(Keyboard, ASharedLetterMovesTheFocusAndNeverActs) {
     startSignedIn();
     inDialog<pallidor::TfrmKonfig>(
-        [this] { testsupport::Named<QAction>(*window, "mnuErweitertKonfig")->trigger(); },
+        [this] { testsupport::namedChild<QAction>(*window, "mnuErweitertKonfig")->trigger(); },
         [](pallidor::TfrmKonfig& dialog) {
             ASSERT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsUser);
             // "&Benutzername:" and "&Berechtigung:" on the page share B with "A&bbrechen".
@@ -154,7 +154,7 @@ TEST_F(Keyboard, HiddenPagesStayOutOfReach) {
     settings.values["Proxy"].clear();
     ModalScript script;
     script.acceptMessage();
-    script.then(ModalMatch::Of<pallidor::TfrmKonfig>(), [](QWidget* modal) {
+    script.then(ModalMatch::of<pallidor::TfrmKonfig>(), [](QWidget* modal) {
         auto& dialog = *static_cast<pallidor::TfrmKonfig*>(modal);
         ASSERT_TRUE(TakesTheKeyboard(modal));
         ASSERT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal);
@@ -197,7 +197,7 @@ TEST_F(Keyboard, TheAnswerMemoTakesTab) {
     startSignedIn();
     ASSERT_TRUE(proxy.sendStudentMessage("10.0.0.2", "Hallo"));
     pallidor::TfrmMessage* answer = nullptr;
-    ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("the answer window"), [&answer] {
+    ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the answer window"), [&answer] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* found = qobject_cast<pallidor::TfrmMessage*>(top);
                 found && found->isVisible()) {

@@ -26,7 +26,7 @@
 #include "platform/user_name.h"
 #include "protocol/hex_text.h"
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -99,7 +99,7 @@ protected:
                      QStringLiteral("--bind"), QString::fromLatin1(kAddress),
                      QStringLiteral("9105"), QStringLiteral("--directory"), path("www")});
         ASSERT_TRUE(http_.waitForStarted());
-        ASSERT_TRUE(WaitFor(
+        ASSERT_TRUE(waitFor(
             QStringLiteral("the HTTP server to listen"),
             [] {
                 QTcpSocket probe;
@@ -125,7 +125,7 @@ protected:
     // `expected` holds have arrived.
     void expectSent(const Lines& expected) {
         const qsizetype wanted = seen_ + static_cast<qsizetype>(expected.size());
-        WaitFor(QStringLiteral("%1 more lines at the proxy").arg(expected.size()),
+        waitFor(QStringLiteral("%1 more lines at the proxy").arg(expected.size()),
                 [&] { return proxy.lines().size() >= wanted; });
         Lines sent;
         for (const QByteArray& line : proxy.lines().mid(seen_)) {
@@ -138,7 +138,7 @@ protected:
     // The client list as shown, one "IP computer user locked" per row.
     Lines shownRows() const {
         const QAbstractItemModel* model =
-            testsupport::Named<QTreeView>(*window, "lvwClients")->model();
+            testsupport::namedChild<QTreeView>(*window, "lvwClients")->model();
         Lines rows;
         for (int row = 0; row < model->rowCount(); ++row) {
             QStringList cells;
@@ -150,25 +150,25 @@ protected:
         return rows;
     }
     void expectRows(const Lines& expected) {
-        if (!WaitFor(QStringLiteral("the list to show %1 rows as expected").arg(expected.size()),
+        if (!waitFor(QStringLiteral("the list to show %1 rows as expected").arg(expected.size()),
                      [&] { return shownRows() == expected; })) {
             EXPECT_EQ(shownRows(), expected);
         }
     }
 
     QPoint rowCentre(int row) const {
-        return testsupport::Named<QTreeView>(*window, "lvwClients")
+        return testsupport::namedChild<QTreeView>(*window, "lvwClients")
             ->visualRect(
-                testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(row, 0))
+                testsupport::namedChild<QTreeView>(*window, "lvwClients")->model()->index(row, 0))
             .center();
     }
     void clickRow(int row) {
-        QTest::mouseClick(testsupport::Named<QTreeView>(*window, "lvwClients")->viewport(),
+        QTest::mouseClick(testsupport::namedChild<QTreeView>(*window, "lvwClients")->viewport(),
                           Qt::LeftButton, Qt::NoModifier, rowCentre(row));
     }
     // The press and release of a double-click, then the double-click itself.
     void doubleClickRow(int row) {
-        QWidget* viewport = testsupport::Named<QTreeView>(*window, "lvwClients")->viewport();
+        QWidget* viewport = testsupport::namedChild<QTreeView>(*window, "lvwClients")->viewport();
         clickRow(row);
         QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(row));
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(row));
@@ -229,7 +229,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     {
         SCOPED_TRACE("a room chosen in the configuration dialog, applied by F5");
         modals.then<TfrmKonfig>([](TfrmKonfig& dialog) {
-            EXPECT_TRUE(WaitFor(QStringLiteral("the accounts and the rooms in the dialog"), [&] {
+            EXPECT_TRUE(waitFor(QStringLiteral("the accounts and the rooms in the dialog"), [&] {
                 return dialog.tbsUser->lstUsers->count() == 1 &&
                        dialog.tbsRoom->cmbLocalRoom->count() == 3;
             }));
@@ -238,7 +238,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
             EXPECT_EQ(dialog.tbsRoom->cmbLocalRoom->currentText(), QStringLiteral("Raum 2"));
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
-        testsupport::Named<QAction>(*window, "mnuErweitertKonfig")->trigger();
+        testsupport::namedChild<QAction>(*window, "mnuErweitertKonfig")->trigger();
         expectSent({"action,configure,caction,getsettings", "action,getsubclasslist",
                     "action,configure,caction,getusers",
                     "action,configure,caction,updateinvisible,invusercount,0,invhostcount,0"});
@@ -246,7 +246,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
                   "[General]\nProxy=127.0.0.24\nscreenshotresize=yes\n"
                   "screenshotsize=800\nselectedroom=Raum 2\n");
         EXPECT_EQ(shownRows().size(), 4U);
-        QTest::keyClick(testsupport::Named<QTreeView>(*window, "lvwClients"), Qt::Key_F5);
+        QTest::keyClick(testsupport::namedChild<QTreeView>(*window, "lvwClients"), Qt::Key_F5);
         expectSent({"action,getsubclass,subclass,5261756D2032", "action,refresh"});
         expectRows({"10.0.0.3 PC03 schueler03 false", "10.0.0.4 PC04 schueler04 false"});
     }
@@ -260,7 +260,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("lock all, and a computer of the room joining later");
-        testsupport::Named<QToolButton>(*window, "tlbLockAll")->click();
+        testsupport::namedChild<QToolButton>(*window, "tlbLockAll")->click();
         expectSent({"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|lock,ClientCount,1"});
         EXPECT_EQ(panel(3), QStringLiteral("Alle sperren aktiv!"));
         proxy.sendClientUpdate({"127.0.0.1", "PC04", "schueler04", "false"});
@@ -275,7 +275,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
             dialog.chkAnswer->click();
             dialog.cmdSend->click();
         });
-        testsupport::Named<QToolButton>(*window, "tlbMessage")->click();
+        testsupport::namedChild<QToolButton>(*window, "tlbMessage")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|message|message|"
              "4269747465206D656C64656E|allowanswer|true,ClientCount,1"});
@@ -284,7 +284,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         SCOPED_TRACE("a student's answer and the reply");
         proxy.sendStudentMessage("10.0.0.3", "Fertig");
         QPointer<TfrmMessage> answer;
-        ASSERT_TRUE(WaitFor(QStringLiteral("the answer window"), [&] {
+        ASSERT_TRUE(waitFor(QStringLiteral("the answer window"), [&] {
             answer = window->findChild<TfrmMessage*>();
             return answer && answer->isVisible();
         }));
@@ -305,14 +305,14 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("keys to every computer, selected with Ctrl+A");
-        QTest::keyClick(testsupport::Named<QTreeView>(*window, "lvwClients"), Qt::Key_A,
+        QTest::keyClick(testsupport::namedChild<QTreeView>(*window, "lvwClients"), Qt::Key_A,
                         Qt::ControlModifier);
         modals.then<TfrmSendKeys>([](TfrmSendKeys& dialog) {
             QTest::keyClicks(dialog.edtKeys, QStringLiteral("abc"));
             dialog.cmdEnter->click();
             QTest::keyClick(dialog.edtKeys, Qt::Key_Return);
         });
-        testsupport::Named<QToolButton>(*window, "tlbSendKeys")->click();
+        testsupport::namedChild<QToolButton>(*window, "tlbSendKeys")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|sendkeys|keystosend|"
              "6162637B656E7465727D,ClientDst1,127.0.0.1,ClientData1,action|sendkeys|"
@@ -326,7 +326,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
             dialog.chkForce->click();
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
-        testsupport::Named<QToolButton>(*window, "tlbShutdown")->click();
+        testsupport::namedChild<QToolButton>(*window, "tlbShutdown")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|shutdown|"
              "shutdown_mode|6,ClientDst1,127.0.0.1,ClientData1,action|shutdown|"
@@ -335,7 +335,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     {
         SCOPED_TRACE("the details of one computer, its processes and a kill");
         modals.then<TfrmClientDetails>([](TfrmClientDetails& dialog) {
-            EXPECT_TRUE(WaitFor(QStringLiteral("the process list"),
+            EXPECT_TRUE(waitFor(QStringLiteral("the process list"),
                                 [&] { return dialog.lstProc->count() == 2; }));
             EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Details f\u00FCr PC03"));
             EXPECT_EQ(dialog.edtUserName->text(), QStringLiteral("anna"));
@@ -356,12 +356,12 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         picture.fill(Qt::darkCyan);
         ASSERT_TRUE(picture.save(path("sent.jpg"), "JPG"));
         clickRow(1);
-        testsupport::Named<QToolButton>(*window, "tlbScreenshot")->click();
+        testsupport::namedChild<QToolButton>(*window, "tlbScreenshot")->click();
         expectSent(
             {"action,toclient,clientcount,1,clientdst0,127.0.0.1,clientdata0,action|"
              "sendscreenshot"});
         EXPECT_EQ(sendByTftp(path("sent.jpg")), 0);
-        ASSERT_TRUE(WaitFor(QStringLiteral("the screenshot window"),
+        ASSERT_TRUE(waitFor(QStringLiteral("the screenshot window"),
                             [] { return frmScreenCapture->isVisible(); }));
         EXPECT_EQ(frmScreenCapture->centralWidget()->size(), QSize(800, 600));
         frmScreenCapture->askSaveFileName = [this] { return path("saved.jpg"); };
@@ -371,11 +371,11 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     {
         SCOPED_TRACE("the proxy drops the connection; \"Erneut verbinden\" signs in again");
         proxy.dropConnection();
-        ASSERT_TRUE(WaitFor(QStringLiteral("the panel \"Nicht verbunden\""),
+        ASSERT_TRUE(waitFor(QStringLiteral("the panel \"Nicht verbunden\""),
                             [&] { return panel(2) == QStringLiteral("Nicht verbunden"); }));
         EXPECT_EQ(shownRows(), Lines{});
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        testsupport::Named<QAction>(*window, "mnuDateiConnect")->trigger();
+        testsupport::namedChild<QAction>(*window, "mnuDateiConnect")->trigger();
         // Lock all still holds, so every computer the list takes in again is locked.
         expectSent({announce, "action,getsubclass,subclass,5261756D2032", "action,refresh",
                     "action,toclient,ClientDst0,10.0.0.3,ClientCount,1,ClientData0,action|lock",
@@ -386,7 +386,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("unlock all at the end of the lesson");
-        testsupport::Named<QToolButton>(*window, "tlbUnlockAll")->click();
+        testsupport::namedChild<QToolButton>(*window, "tlbUnlockAll")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|unlock,ClientDst1,"
              "127.0.0.1,ClientData1,action|unlock,ClientCount,2"});

@@ -11,7 +11,7 @@
 #include "named_child.h"
 
 using testsupport::ModalMatch;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -40,13 +40,13 @@ TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
     start();
     EXPECT_EQ(window->windowTitle(), QStringLiteral("Pallidor Lehrerinterface"));
     EXPECT_EQ(captions(window->menuBar()->actions()), (texts({"&Datei", "Er&weitert", "&Info"})));
-    EXPECT_EQ(captions(testsupport::Named<QMenu>(*window, "mnuDatei")->actions()),
+    EXPECT_EQ(captions(testsupport::namedChild<QMenu>(*window, "mnuDatei")->actions()),
               (texts({"&Anmelden", "Erneut &verbinden", "-", "&Beenden"})));
-    EXPECT_EQ(captions(testsupport::Named<QMenu>(*window, "mnuErweitert")->actions()),
+    EXPECT_EQ(captions(testsupport::namedChild<QMenu>(*window, "mnuErweitert")->actions()),
               (texts({"Client &beenden", "Client &neustarten", "-", "&Konfiguration"})));
-    EXPECT_EQ(captions(testsupport::Named<QMenu>(*window, "mnuInfo")->actions()),
+    EXPECT_EQ(captions(testsupport::namedChild<QMenu>(*window, "mnuInfo")->actions()),
               texts({"&Über ..."}));
-    EXPECT_EQ(testsupport::Named<QAction>(*window, "mnuDateiConnect")->toolTip(),
+    EXPECT_EQ(testsupport::namedChild<QAction>(*window, "mnuDateiConnect")->toolTip(),
               QString::fromUtf8("Verwenden Sie diese Funktion zum Beispiel, wenn Sie die ProxyIP "
                                 "geändert haben!"));
 
@@ -59,9 +59,9 @@ TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
     EXPECT_EQ(buttons,
               (texts({"&Sperren", "&Entsperren", "&Alle sperren", "Alle en&tsperren", "&Programm",
                       "&Nachricht", "&Herunterfahren", "S&creenshot", "Tasten senden"})));
-    EXPECT_EQ(testsupport::Named<QToolButton>(*window, "tlbLock")->popupMode(),
+    EXPECT_EQ(testsupport::namedChild<QToolButton>(*window, "tlbLock")->popupMode(),
               QToolButton::MenuButtonPopup);
-    EXPECT_EQ(testsupport::Named<QToolButton>(*window, "tlbUnlock")->popupMode(),
+    EXPECT_EQ(testsupport::namedChild<QToolButton>(*window, "tlbUnlock")->popupMode(),
               QToolButton::MenuButtonPopup);
     for (QToolButton* button : window->findChildren<QToolButton*>()) {
         if (button->isVisible() && !button->text().isEmpty()) {
@@ -69,28 +69,29 @@ TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
         }
     }
 
-    const QAbstractItemModel* model = testsupport::Named<QTreeView>(*window, "lvwClients")->model();
+    const QAbstractItemModel* model =
+        testsupport::namedChild<QTreeView>(*window, "lvwClients")->model();
     QStringList columns;
     for (int column = 0; column < model->columnCount(); ++column) {
         columns << model->headerData(column, Qt::Horizontal).toString();
     }
     EXPECT_EQ(columns, (texts({"IP", "Computername", "Benutzername", "Gesperrt"})));
     EXPECT_FALSE(
-        testsupport::Named<QTreeView>(*window, "lvwClients")->header()->sectionsClickable());
-    EXPECT_EQ(testsupport::Named<QTreeView>(*window, "lvwClients")->selectionMode(),
+        testsupport::namedChild<QTreeView>(*window, "lvwClients")->header()->sectionsClickable());
+    EXPECT_EQ(testsupport::namedChild<QTreeView>(*window, "lvwClients")->selectionMode(),
               QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(testsupport::Named<QTreeView>(*window, "lvwClients")->editTriggers(),
+    EXPECT_EQ(testsupport::namedChild<QTreeView>(*window, "lvwClients")->editTriggers(),
               QAbstractItemView::NoEditTriggers);
 
-    EXPECT_EQ(testsupport::Named<QLabel>(*window, "status2")->text(),
+    EXPECT_EQ(testsupport::namedChild<QLabel>(*window, "status2")->text(),
               QStringLiteral("Nicht verbunden"));
-    EXPECT_EQ(testsupport::Named<QLabel>(*window, "status0")->width(), 150);
-    EXPECT_GT(testsupport::Named<QLabel>(*window, "status3")->width(),
+    EXPECT_EQ(testsupport::namedChild<QLabel>(*window, "status0")->width(), 150);
+    EXPECT_GT(testsupport::namedChild<QLabel>(*window, "status3")->width(),
               50);  // the last panel takes the rest of the bar
-    EXPECT_TRUE(testsupport::Named<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
+    EXPECT_TRUE(testsupport::namedChild<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
     EXPECT_FALSE(erweitertEnabled());
     ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_TRUE(testsupport::Named<QTreeView>(*window, "lvwClients")->hasFocus());
+    EXPECT_TRUE(testsupport::namedChild<QTreeView>(*window, "lvwClients")->hasFocus());
 }
 
 TEST_F(MainWindow, AltAndTheMarkedLetterPressesTheToolButton) {
@@ -107,10 +108,10 @@ TEST_F(MainWindow, AltAndTheMarkedLetterPressesTheToolButton) {
 TEST_F(MainWindow, ALineArrivingWhileAMessageBoxIsOpenIsHandledInsideIt) {
     startSignedIn();
     bool handledInside = false;
-    modals.then(ModalMatch::MessageBox(), [&](QWidget* modal) {
+    modals.then(ModalMatch::messageBox(), [&](QWidget* modal) {
         // The refusal emptied the list before its message box opened.
         proxy.sendLine("action,clientupdate,ip,10.0.0.9,computername,5043");
-        handledInside = WaitFor(QStringLiteral("the update inside the message box"),
+        handledInside = waitFor(QStringLiteral("the update inside the message box"),
                                 [&] { return window->roster().rowCount() == 1; });
         static_cast<QMessageBox*>(modal)->accept();
     });
@@ -139,7 +140,7 @@ TEST_F(MainWindow, AFailingLineReachesTheErrorBoxAndTheNextLineIsHandled) {
     EXPECT_EQ(window->roster().rowCount(), 0);  // emptied before the count failed
     // The line after the failing one waits for the next bytes.
     proxy.sendLine("action,clientupdate,ip,10.9.9.8,computername,59");
-    ASSERT_TRUE(WaitFor(QStringLiteral("the row of the line after the failing one"),
+    ASSERT_TRUE(waitFor(QStringLiteral("the row of the line after the failing one"),
                         [&] { return window->roster().rowCount() == 2; }));
 }
 

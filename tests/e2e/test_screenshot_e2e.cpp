@@ -11,7 +11,7 @@
 #include "console_fixture.h"
 #include "named_child.h"
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -52,18 +52,19 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
 
     // The simulated computers all send from 127.0.0.1: list that address (it sorts first).
     proxy.sendClientUpdate({"127.0.0.1", "PC00", "schueler00", "false"});
-    ASSERT_TRUE(WaitFor(QStringLiteral("the row of 127.0.0.1 first"),
+    ASSERT_TRUE(waitFor(QStringLiteral("the row of 127.0.0.1 first"),
                         [&] { return window->roster().row(0).ip == "127.0.0.1"; }));
     // The focus mark, not the selection, decides who is asked.
     QItemSelectionModel* selection =
-        testsupport::Named<QTreeView>(*window, "lvwClients")->selectionModel();
-    selection->select(testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(1, 0),
-                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        testsupport::namedChild<QTreeView>(*window, "lvwClients")->selectionModel();
+    selection->select(
+        testsupport::namedChild<QTreeView>(*window, "lvwClients")->model()->index(1, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     selection->setCurrentIndex(
-        testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(0, 0),
+        testsupport::namedChild<QTreeView>(*window, "lvwClients")->model()->index(0, 0),
         QItemSelectionModel::NoUpdate);
     proxy.skipReceivedLines();
-    testsupport::Named<QToolButton>(*window, "tlbScreenshot")->click();
+    testsupport::namedChild<QToolButton>(*window, "tlbScreenshot")->click();
     const auto request = proxy.waitForLine("action,toclient");
     ASSERT_TRUE(request);
     EXPECT_EQ(
@@ -72,7 +73,7 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
 
     EXPECT_NE(sendByTftp(source, QStringLiteral("Screenshot.jpg")), 0);  // name is exact
     EXPECT_EQ(sendByTftp(source), 0);
-    ASSERT_TRUE(WaitFor(QStringLiteral("the screenshot window"),
+    ASSERT_TRUE(waitFor(QStringLiteral("the screenshot window"),
                         [] { return pallidor::frmScreenCapture->isVisible(); }));
     EXPECT_EQ(pallidor::frmScreenCapture->centralWidget()->size(), QSize(640, 480));
     // Accepted once per request.

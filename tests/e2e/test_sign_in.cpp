@@ -10,7 +10,7 @@
 #include "platform/user_name.h"
 #include "protocol/hex_text.h"
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -33,11 +33,11 @@ protected:
         });
     }
     bool waitForPanel(int index, const QString& text) {
-        return WaitFor(QStringLiteral("status panel %1 to read \"%2\"").arg(index).arg(text),
+        return waitFor(QStringLiteral("status panel %1 to read \"%2\"").arg(index).arg(text),
                        [&] { return panel(index) == text; });
     }
     bool waitForRows(int rows) {
-        return WaitFor(QStringLiteral("%1 rows in the list").arg(rows),
+        return waitFor(QStringLiteral("%1 rows in the list").arg(rows),
                        [&] { return window->roster().rowCount() == rows; });
     }
 };
@@ -54,7 +54,7 @@ TEST_F(SignIn, AcceptedAtOnceAnnouncesItselfAndAsksForTheList) {
     EXPECT_EQ(panel(1), QString::fromStdString(pallidor::currentUserName()));
     EXPECT_TRUE(panel(2).startsWith(QStringLiteral("Verbunden mit ")));
     EXPECT_TRUE(erweitertEnabled());
-    EXPECT_TRUE(testsupport::Named<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
+    EXPECT_TRUE(testsupport::namedChild<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
     EXPECT_EQ(window->AuthLevel(), 2);
 }
 
@@ -141,7 +141,7 @@ TEST_F(SignIn, RefusedConnectionShowsTheErrorAndStaysNotConnected) {
                                     "Verbindungsfehler aufgetreten. Sie k\u00F6nnen versuchen, die "
                                     "Verbindung erneut aufzubauen!"));
     EXPECT_EQ(panel(2), QStringLiteral("Nicht verbunden"));
-    EXPECT_FALSE(testsupport::Named<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
+    EXPECT_FALSE(testsupport::namedChild<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
     EXPECT_TRUE(erweitertEnabled());
 }
 
@@ -151,7 +151,7 @@ TEST_F(SignIn, ProxyClosingEmptiesTheListSilentlyAndReconnectSignsInAgain) {
     ASSERT_TRUE(waitForPanel(2, QStringLiteral("Nicht verbunden")));
     EXPECT_EQ(window->roster().rowCount(), 0);
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-    EXPECT_FALSE(testsupport::Named<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
+    EXPECT_FALSE(testsupport::namedChild<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
     EXPECT_TRUE(erweitertEnabled());
     EXPECT_EQ(window->AuthLevel(), 2);  // kept until the next reply
 
@@ -159,7 +159,7 @@ TEST_F(SignIn, ProxyClosingEmptiesTheListSilentlyAndReconnectSignsInAgain) {
     proxy.state().authScript = {Reply("0")};
     answerLogin(QStringLiteral("lehrer"), QStringLiteral("geheim"));
     proxy.skipReceivedLines();
-    testsupport::Named<QAction>(*window, "mnuDateiConnect")->trigger();
+    testsupport::namedChild<QAction>(*window, "mnuDateiConnect")->trigger();
     ASSERT_TRUE(proxy.waitForLine("action,request_auth"));
     ASSERT_TRUE(proxy.waitForLine("action,authenticate"));
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
@@ -172,7 +172,7 @@ TEST_F(SignIn, APartialLineOfALostConnectionDoesNotSpoilTheNextOne) {
     proxy.dropMidLine("action,clientdelete,ip,10.0.0.1");
     ASSERT_TRUE(waitForPanel(2, QStringLiteral("Nicht verbunden")));
     proxy.skipReceivedLines();
-    testsupport::Named<QAction>(*window, "mnuDateiConnect")->trigger();
+    testsupport::namedChild<QAction>(*window, "mnuDateiConnect")->trigger();
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
     ASSERT_TRUE(waitForRows(4));
     EXPECT_EQ(panel(0), QStringLiteral("Administrator"));
@@ -181,7 +181,7 @@ TEST_F(SignIn, APartialLineOfALostConnectionDoesNotSpoilTheNextOne) {
 TEST_F(SignIn, ReconnectWhileConnectedClosesFirst) {
     startSignedIn();
     proxy.skipReceivedLines();
-    testsupport::Named<QAction>(*window, "mnuDateiConnect")->trigger();
+    testsupport::namedChild<QAction>(*window, "mnuDateiConnect")->trigger();
     EXPECT_EQ(window->roster().rowCount(), 0);  // the disconnect steps ran during the close
     ASSERT_TRUE(proxy.waitForLine("action,request_auth"));
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));

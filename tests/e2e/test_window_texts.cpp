@@ -88,24 +88,25 @@ protected:
 
 TEST_F(WindowTexts, EveryTextIsShownWhole) {
     startSignedIn();
-    testsupport::Named<QToolButton>(*window, "tlbLockAll")->click();
-    ASSERT_EQ(testsupport::Named<QLabel>(*window, "status3")->text(),
+    testsupport::namedChild<QToolButton>(*window, "tlbLockAll")->click();
+    ASSERT_EQ(testsupport::namedChild<QLabel>(*window, "status3")->text(),
               QStringLiteral("Alle sperren aktiv!"));
     EXPECT_EQ(CutTextsShown(*window), Cut()) << "main window";
     // A tool button that the bar has no room for is not shown at all.
-    for (const QToolButton* button : {testsupport::Named<QToolButton>(*window, "tlbLock"),
-                                      testsupport::Named<QToolButton>(*window, "tlbUnlock"),
-                                      testsupport::Named<QToolButton>(*window, "tlbLockAll"),
-                                      testsupport::Named<QToolButton>(*window, "tlbUnlockAll"),
-                                      testsupport::Named<QToolButton>(*window, "tlbRun"),
-                                      testsupport::Named<QToolButton>(*window, "tlbMessage"),
-                                      testsupport::Named<QToolButton>(*window, "tlbShutdown"),
-                                      testsupport::Named<QToolButton>(*window, "tlbScreenshot"),
-                                      testsupport::Named<QToolButton>(*window, "tlbSendKeys")}) {
+    for (const QToolButton* button :
+         {testsupport::namedChild<QToolButton>(*window, "tlbLock"),
+          testsupport::namedChild<QToolButton>(*window, "tlbUnlock"),
+          testsupport::namedChild<QToolButton>(*window, "tlbLockAll"),
+          testsupport::namedChild<QToolButton>(*window, "tlbUnlockAll"),
+          testsupport::namedChild<QToolButton>(*window, "tlbRun"),
+          testsupport::namedChild<QToolButton>(*window, "tlbMessage"),
+          testsupport::namedChild<QToolButton>(*window, "tlbShutdown"),
+          testsupport::namedChild<QToolButton>(*window, "tlbScreenshot"),
+          testsupport::namedChild<QToolButton>(*window, "tlbSendKeys")}) {
         EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
     }
     // The last panel reaches the end of the bar, up to the size grip.
-    const QRect last = testsupport::Named<QLabel>(*window, "status3")->geometry();
+    const QRect last = testsupport::namedChild<QLabel>(*window, "status3")->geometry();
     EXPECT_GE(last.right() + 2 * window->statusBar()->style()->pixelMetric(QStyle::PM_SizeGripSize),
               window->statusBar()->width());
 

@@ -47,7 +47,7 @@ protected:
         process.start(program, arguments);
         process.write(input);  // kept until the program runs
         process.closeWriteChannel();
-        testsupport::WaitFor(program + QStringLiteral(" to end after its transfers"), [&] {
+        testsupport::waitFor(program + QStringLiteral(" to end after its transfers"), [&] {
             return process.state() == QProcess::NotRunning && completions.size() >= completed;
         });
         exitCode = process.exitCode();

@@ -79,7 +79,7 @@ protected:
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForStarted());
         process.closeWriteChannel();
-        testsupport::WaitFor(
+        testsupport::waitFor(
             program + QStringLiteral(" to end") +
                 (expectCompletion ? QStringLiteral(" and its transfer to complete") : QString()),
             [&] {
@@ -110,7 +110,7 @@ public:
     }
     // The next datagram and the port it came from; a failure naming `what` when none comes.
     std::pair<std::string, quint16> receive(const char* what) {
-        if (!testsupport::WaitFor(QString::fromLatin1(what),
+        if (!testsupport::waitFor(QString::fromLatin1(what),
                                   [&] { return socket_.hasPendingDatagrams(); })) {
             return {};
         }
@@ -282,7 +282,7 @@ TEST_F(TftpServerTest, FreshPortForeignPeerAndSilentSender) {
               std::make_pair(Ack(1), transferPort));
     // The sender stays silent: the endpoint repeats its acknowledgement, then gives up. The
     // repeats are counted once it has, however late the machine let each one go out.
-    ASSERT_TRUE(testsupport::WaitFor(
+    ASSERT_TRUE(testsupport::waitFor(
         QStringLiteral("the silent transfer to give up"), [&] { return !completions.empty(); },
         60000));
     EXPECT_EQ(peer.countPending(Ack(1), transferPort), kTftpMaxRetransmissions);

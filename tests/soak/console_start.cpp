@@ -28,7 +28,7 @@ StartedConsole::StartedConsole(simproxy::SimProxy& proxy, const char* address) {
     settings_.values["Proxy"] = address;
     window_ = std::make_unique<pallidor::TfrmMain>(settings_);
     pallidor::frmMain = window_.get();
-    testsupport::Named<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
+    testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
     window_->FormCreate({});
     pallidor::createSecondaryWindows();
     window_->show();

@@ -15,7 +15,7 @@ constexpr int kComputers = 2000;
 const char* const kAddress = "127.0.0.40";
 
 simproxy::SimClassroom SoakClassroom() {
-    simproxy::SimClassroom classroom = simproxy::MakeClassroom(kComputers);
+    simproxy::SimClassroom classroom = simproxy::makeClassroom(kComputers);
     classroom.computers.push_back({soak::kScreenshotIp, "PC0000", "schueler0000", "false"});
     return classroom;
 }
@@ -23,7 +23,7 @@ simproxy::SimClassroom SoakClassroom() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    testsupport::UseOffscreenPlatform();
+    testsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
     soak::PrepareApplication();
 

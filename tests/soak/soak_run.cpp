@@ -78,7 +78,7 @@ bool SoakRun::signIn() {
         return false;
     }
     ledger_ = std::make_unique<RosterLedger>(
-        window_.roster(), *testsupport::Named<QTreeView>(window_, "lvwClients")->model());
+        window_.roster(), *testsupport::namedChild<QTreeView>(window_, "lvwClients")->model());
     return true;
 }
 
@@ -222,7 +222,7 @@ bool SoakRun::reconnect(int lines) {
     const bool down = wait(
         [this] {
             return !proxy_.isConnected() && ledger_->applied() >= expectedApplied_ &&
-                   testsupport::Named<QLabel>(window_, "status2")->text() ==
+                   testsupport::namedChild<QLabel>(window_, "status2")->text() ==
                        QStringLiteral("Nicht verbunden");
         },
         "the console to handle the last burst and the dropped connection");
@@ -238,7 +238,7 @@ bool SoakRun::reconnect(int lines) {
     // Lines handled after the close land in the emptied list until the next sign-in.
     rowsAfterDrops_ += window_.roster().rowCount();
     const int connections = proxy_.connectionCount();
-    testsupport::Named<QAction>(window_, "mnuDateiConnect")->trigger();
+    testsupport::namedChild<QAction>(window_, "mnuDateiConnect")->trigger();
     expectedLines_.push_back({kSignInRequest, true});
     expectedLines_.push_back({kRefreshRequest, false});
     const bool listed = wait(
@@ -262,12 +262,12 @@ bool SoakRun::requestScreenshot() {
         fail("the screenshot computer is not listed");
         return false;
     }
-    QAbstractItemModel* model = testsupport::Named<QTreeView>(window_, "lvwClients")->model();
-    testsupport::Named<QTreeView>(window_, "lvwClients")
+    QAbstractItemModel* model = testsupport::namedChild<QTreeView>(window_, "lvwClients")->model();
+    testsupport::namedChild<QTreeView>(window_, "lvwClients")
         ->selectionModel()
         ->setCurrentIndex(model->index(row, 0),
                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    testsupport::Named<QToolButton>(window_, "tlbScreenshot")->click();
+    testsupport::namedChild<QToolButton>(window_, "tlbScreenshot")->click();
     expectedLines_.push_back({kScreenshotRequest, false});
     if (!consoleLinesAsExpected()) {
         return false;
@@ -281,11 +281,11 @@ bool SoakRun::requestScreenshot() {
     }
     out.close();
     curl_ = std::make_unique<QProcess>();
-    curl_->start(
-        QStringLiteral("curl"),
-        {QStringLiteral("-s"), QStringLiteral("-T"), file,
-         QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg")
-             .arg(testsupport::Named<pallidor::TftpServer>(window_, "tftpscreenshot")->port())});
+    curl_->start(QStringLiteral("curl"),
+                 {QStringLiteral("-s"), QStringLiteral("-T"), file,
+                  QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg")
+                      .arg(testsupport::namedChild<pallidor::TftpServer>(window_, "tftpscreenshot")
+                               ->port())});
     return true;
 }
 
