@@ -15,7 +15,7 @@ using pallidor::StrToHexStr;
 const std::string kRoomList = "action,getsubclasslist\r\n";
 const std::string kNoName = wireText("Bitte geben Sie zuerst einen Namen für den Raum an!");
 
-std::string SetLine(const std::string& room, const std::vector<std::string>& computers) {
+std::string setLine(const std::string& room, const std::vector<std::string>& computers) {
     std::string line =
         "action,configure,caction,setsubclasslist,subclass," + StrToHexStr(room) + ",";
     for (std::size_t i = 0; i < computers.size(); ++i) {
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    "PC3",
                    {"PC1", "PC2", "PC3"},
-                   {SetLine("R 1", {"PC1", "PC2", "PC3"}), kRoomList},
+                   {setLine("R 1", {"PC1", "PC2", "PC3"}), kRoomList},
                    {}},
         ButtonCase{"AddEmpty",
                    "R",
@@ -93,22 +93,22 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    "",
                    {"PC1", "PC2", ""},
-                   {SetLine("R", {"PC1", "PC2", ""}), kRoomList},
+                   {setLine("R", {"PC1", "PC2", ""}), kRoomList},
                    {}},
         ButtonCase{"AddCancelled", "R", -1, 3, std::nullopt, kBoth, {}, {}},
         ButtonCase{"AddWithoutName", "", -1, 3, "PC3", kBoth, {}, {kNoName}},
         ButtonCase{
-            "Remove", "R", 0, 4, std::nullopt, {"PC2"}, {SetLine("R", {"PC2"}), kRoomList}, {}},
+            "Remove", "R", 0, 4, std::nullopt, {"PC2"}, {setLine("R", {"PC2"}), kRoomList}, {}},
         ButtonCase{"RemoveNoneSelected",
                    "R",
                    -1,
                    4,
                    std::nullopt,
                    kBoth,
-                   {SetLine("R", kBoth), kRoomList},
+                   {setLine("R", kBoth), kRoomList},
                    {}},
         ButtonCase{"RemoveWithoutName", "", 0, 4, std::nullopt, kBoth, {}, {kNoName}},
-        ButtonCase{"EmptyTheRoom", "R", -1, 5, std::nullopt, {}, {SetLine("R", {}), kRoomList}, {}},
+        ButtonCase{"EmptyTheRoom", "R", -1, 5, std::nullopt, {}, {setLine("R", {}), kRoomList}, {}},
         ButtonCase{"EmptyWithoutName", "", -1, 5, std::nullopt, kBoth, {}, {kNoName}},
         ButtonCase{"SendWithoutName",
                    "",
@@ -214,7 +214,7 @@ TEST(SendSubclass, ALateReplyWhileTheInputBoxIsOpenIsKeptAndTheNewComputerAppend
     k.dialogs.answers = {std::string("PC9")};
     k.rules.rooms.Button3Click();
     EXPECT_EQ(k.view.computers, (std::vector<std::string>{"PC7", "PC9"}));
-    EXPECT_EQ(k.sink.lines.front(), SetLine("R", {"PC7", "PC9"}));
+    EXPECT_EQ(k.sink.lines.front(), setLine("R", {"PC7", "PC9"}));
 }
 
 }  // namespace

@@ -14,7 +14,7 @@ using pallidor::SplitQueryLine;
 const std::string kGetUsers = "action,configure,caction,getusers\r\n";
 
 // The fields an earlier account left behind.
-Konfig Worked() {
+Konfig worked() {
     Konfig k;
     k.view.user = "alt";
     k.view.userReadOnly = true;
@@ -27,7 +27,7 @@ Konfig Worked() {
 }
 
 TEST(UserModes, NewUserEmptiesTheFieldsAndSendsNothing) {
-    Konfig k = Worked();
+    Konfig k = worked();
     k.rules.users.cmdNewUserClick();
     EXPECT_EQ(k.view.addCaption, wireText("Benutzer &hinzufügen"));
     EXPECT_FALSE(k.view.deleteEnabled);
@@ -40,7 +40,7 @@ TEST(UserModes, NewUserEmptiesTheFieldsAndSendsNothing) {
 }
 
 TEST(UserModes, ChangeUserAsksForTheDetailAndKeepsTheLevelUntilTheReply) {
-    Konfig k = Worked();
+    Konfig k = worked();
     k.rules.users.lstUsersClick("frau meier");
     EXPECT_EQ(k.view.addCaption, wireText("Benutzer ä&ndern"));
     EXPECT_TRUE(k.view.deleteEnabled);
@@ -165,7 +165,7 @@ struct UsersReply {
 class SendUsers : public testing::TestWithParam<UsersReply> {};
 
 TEST_P(SendUsers, RefillsTheSortedList) {
-    Konfig k = Worked();
+    Konfig k = worked();
     k.view.users = {"old"};
     k.rules.users.sendUsers(SplitQueryLine(GetParam().line));
     EXPECT_EQ(k.view.users, GetParam().users);
@@ -224,7 +224,7 @@ TEST(UserDetail, ALevelBeyondTheListLeavesNoneSelectedAndSendsMinusOne) {
 }
 
 TEST(UserDetail, ALevelThatIsNoNumberChangesNothing) {
-    Konfig k = Worked();
+    Konfig k = worked();
     EXPECT_THROW(k.rules.users.userDetail(SplitQueryLine("action,configure,caction,userdetail")),
                  pallidor::ConversionError);
     EXPECT_EQ(k.view.level, 2);

@@ -35,11 +35,11 @@ using testsupport::waitFor;
 
 const char* const kAddress = "127.0.0.80";
 
-void Click(QAbstractButton* button) {
+void clickLater(QAbstractButton* button) {
     QTimer::singleShot(0, button, &QAbstractButton::click);
 }
 
-std::vector<bool> VisibleTabs(const TfrmKonfig& dialog) {
+std::vector<bool> visibleTabs(const TfrmKonfig& dialog) {
     std::vector<bool> visible;
     for (int tab = 0; tab < dialog.PageControl1->count(); ++tab) {
         visible.push_back(dialog.PageControl1->isTabVisible(tab));
@@ -47,7 +47,7 @@ std::vector<bool> VisibleTabs(const TfrmKonfig& dialog) {
     return visible;
 }
 
-QStringList Rows(const QListWidget* list) {
+QStringList rows(const QListWidget* list) {
     QStringList rows;
     for (int row = 0; row < list->count(); ++row) {
         rows << list->item(row)->text();
@@ -104,11 +104,11 @@ TEST_F(KonfigWindow, FirstStartCancelledLeavesTheConsoleUnconnected) {
     ModalScript script;
     script.acceptMessage(&first)
         .then<TfrmKonfig>([&](TfrmKonfig& dialog) {
-            tabs = VisibleTabs(dialog);
+            tabs = visibleTabs(dialog);
             noteShown = !dialog.lblProxyDesc->isHidden();
             tab = dialog.PageControl1->tabText(dialog.PageControl1->currentIndex());
             EXPECT_EQ(pallidor::frmMain->findChild<pallidor::TfrmKonfig*>(), &dialog);
-            Click(dialog.Button1);
+            clickLater(dialog.Button1);
         })
         .acceptMessage(&error);
     start();
@@ -137,14 +137,14 @@ TEST_F(KonfigWindow, FirstStartOkStoresTheAddressAndConnectsToIt) {
             dialog = &shown;
             EXPECT_TRUE(shown.tbsLocal->rbnscreen800->isChecked());
             EXPECT_TRUE(shown.tbsLocal->chkscreensize->isChecked());
-            Click(shown.cmdOK);  // still without an address
+            clickLater(shown.cmdOK);  // still without an address
         })
         .acceptMessage(&refused)
         .then<TfrmKonfig>([&](TfrmKonfig& shown) {
             shown.tbsLocal->edtProxy->setText(QString::fromLatin1(kAddress));
             shown.tbsLocal->rbnscreen640->setChecked(true);
             shown.tbsLocal->chkscreensize->setChecked(false);
-            Click(shown.cmdOK);
+            clickLater(shown.cmdOK);
         });
     start();
     EXPECT_TRUE(script.done());
@@ -178,15 +178,15 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
         .then<TfrmKonfig>([&](TfrmKonfig& shown) {
             TfrmKonfig* dialog = &shown;
             EXPECT_EQ(window_->findChild<pallidor::TfrmKonfig*>(), dialog);
-            EXPECT_EQ(VisibleTabs(*dialog), (std::vector<bool>{true, true, true, true}));
+            EXPECT_EQ(visibleTabs(*dialog), (std::vector<bool>{true, true, true, true}));
             EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->tbsUser);
             EXPECT_FALSE(dialog->lblProxyDesc->isHidden());
             EXPECT_EQ(dialog->tbsLocal->edtProxy->text(), QString::fromLatin1(kAddress));
             ASSERT_TRUE(waitFor(QStringLiteral("the account admin and the local room"), [&] {
-                return Rows(dialog->tbsUser->lstUsers) == QStringList{QStringLiteral("admin")} &&
+                return rows(dialog->tbsUser->lstUsers) == QStringList{QStringLiteral("admin")} &&
                        dialog->tbsRoom->cmbLocalRoom->currentText() == QStringLiteral("Raum 2");
             }));
-            EXPECT_EQ(Rows(dialog->tbsRoom->lstRooms),
+            EXPECT_EQ(rows(dialog->tbsRoom->lstRooms),
                       (QStringList{QStringLiteral("Raum 1"), QStringLiteral("Raum 2")}));
             EXPECT_EQ(dialog->tbsRoom->cmbLocalRoom->itemText(0), QString());
 
@@ -196,7 +196,7 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
             ASSERT_TRUE(waitFor(QStringLiteral("the two computers of Raum 1"),
                                 [&] { return dialog->tbsRoom->lstRoomPCs->count() == 2; }));
             EXPECT_TRUE(dialog->tbsRoom->edtSelRoom->isReadOnly());
-            Click(dialog->tbsRoom->Button3);
+            clickLater(dialog->tbsRoom->Button3);
             ASSERT_TRUE(waitFor(QStringLiteral("the third computer of Raum 1 at the proxy"), [&] {
                 const simproxy::SimRoom* room = proxy.classroom().findRoom("Raum 1");
                 return room && room->computers.size() == 3;
@@ -212,7 +212,7 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
             dialog->tbsUser->cmdAdd->click();
             ASSERT_TRUE(waitFor(QStringLiteral("the second account in the list"),
                                 [&] { return dialog->tbsUser->lstUsers->count() == 2; }));
-            EXPECT_EQ(Rows(dialog->tbsUser->lstUsers),
+            EXPECT_EQ(rows(dialog->tbsUser->lstUsers),
                       (QStringList{QStringLiteral("admin"), QStringLiteral("frau meier, b")}));
             const simproxy::SimAccount* account = proxy.classroom().findAccount("frau meier, b");
             ASSERT_NE(account, nullptr);
@@ -220,7 +220,7 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
             EXPECT_EQ(account->permission, 2);
 
             // An invisible user, and this console's room.
-            Click(dialog->tbsPriv->cmdUserAdd);
+            clickLater(dialog->tbsPriv->cmdUserAdd);
             ASSERT_TRUE(waitFor(QStringLiteral("the invisible user in the list"),
                                 [&] { return dialog->tbsPriv->lstInvUser->count() == 1; }));
             dialog->tbsRoom->cmbLocalRoom->setCurrentIndex(1);

@@ -84,7 +84,7 @@ TEST(AnswerRules, TextsAndReply) {
     EXPECT_EQ(replyLine("10.1.2.3", "", true), std::nullopt);
 }
 
-std::vector<std::string> Processes(const std::string& line) {
+std::vector<std::string> processes(const std::string& line) {
     const ParamList params = SplitQueryLine(line);
     return processListFromReply(ParamIndex(params));
 }
@@ -101,9 +101,9 @@ TEST(DetailsRules, ProcessListFromReply) {
         {"action,sendprocesslist,processcount,1,process0,6Z", {"failed hex conversion"}},
     };
     for (const auto& [line, expected] : table) {
-        EXPECT_EQ(Processes(line), expected) << line;
+        EXPECT_EQ(processes(line), expected) << line;
     }
-    EXPECT_THROW(Processes("action,sendprocesslist,processcount,zwei"), ConversionError);
+    EXPECT_THROW(processes("action,sendprocesslist,processcount,zwei"), ConversionError);
 }
 
 TEST(DetailsRules, Captions) {

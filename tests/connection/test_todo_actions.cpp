@@ -9,11 +9,11 @@ namespace pallidor {
 namespace {
 
 using testing::FakeConsole;
-using testing::Row;
+using testing::row;
 using Log = std::vector<std::string>;
 
-const std::vector<ClientEntry> kRows = {Row("10.0.0.1", "PC01"), Row("10.0.0.2", "pc07"),
-                                        Row("10.0.0.3", "PC07"), Row("10.0.0.4", "PC\xC4")};
+const std::vector<ClientEntry> kRows = {row("10.0.0.1", "PC01"), row("10.0.0.2", "pc07"),
+                                        row("10.0.0.3", "PC07"), row("10.0.0.4", "PC\xC4")};
 
 struct Case {
     const char* name;

@@ -12,12 +12,12 @@ namespace pallidor {
 namespace {
 
 using testing::FakeConsole;
-using testing::Row;
+using testing::row;
 using Log = std::vector<std::string>;
 
-const std::vector<ClientEntry> kRows = {Row("10.0.0.1", "PC01"), Row("10.0.0.2\n", "PC02"),
-                                        Row("10.0.0.3", "PC03"),
-                                        Row(std::string("10.0.0.4\0", 9), "PC04")};
+const std::vector<ClientEntry> kRows = {row("10.0.0.1", "PC01"), row("10.0.0.2\n", "PC02"),
+                                        row("10.0.0.3", "PC03"),
+                                        row(std::string("10.0.0.4\0", 9), "PC04")};
 
 TEST(UnsendableRows, AllRowsLineGoesToTheOthersAndTheRunEndsBeforeOneReport) {
     FakeConsole console;

@@ -9,7 +9,7 @@
 
 namespace e2e {
 
-int RunConsoleProgram(const QString& program, const QString& proxyAddress,
+int runConsoleProgram(const QString& program, const QString& proxyAddress,
                       const QStringList& arguments) {
     QTemporaryFile ini;
     EXPECT_TRUE(ini.open());

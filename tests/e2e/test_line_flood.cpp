@@ -45,8 +45,8 @@ TEST_F(LineFlood, EveryBadLineIsShownInOrderWithTheNestingBounded) {
     BoxWatch watch;
     qApp->installEventFilter(&watch);
     int reads = 0;
-    const auto read = testsupport::namedChild<pallidor::ClientSocket>(*window, "wsck")->onRead;
-    testsupport::namedChild<pallidor::ClientSocket>(*window, "wsck")->onRead =
+    const auto read = testsupport::namedChild<pallidor::ClientSocket>(*window_, "wsck")->onRead;
+    testsupport::namedChild<pallidor::ClientSocket>(*window_, "wsck")->onRead =
         [&](std::string bytes) {
             ++reads;
             read(std::move(bytes));
@@ -59,7 +59,7 @@ TEST_F(LineFlood, EveryBadLineIsShownInOrderWithTheNestingBounded) {
     QTimer feeder;
     QObject::connect(&feeder, &QTimer::timeout, &feeder, [&] {
         if (sent < kLines && reads == sent) {
-            proxy.sendLine("action,refresh,clientcount,bad" + QByteArray::number(sent++));
+            proxy_.sendLine("action,refresh,clientcount,bad" + QByteArray::number(sent++));
         } else if (sent == kLines && reads == kLines && !script) {
             script = std::make_unique<testsupport::ModalScript>(60000);
             for (int i = 0; i < kLines; ++i) {

@@ -21,23 +21,23 @@ const std::string kByteOrderMark = "\xEF\xBB\xBF";  // bytes, not text
 class SettingsFile : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        use(dir.filePath(QStringLiteral("etc/pallidor/v2.ini")));
+        ASSERT_TRUE(dir_.isValid());
+        use(dir_.filePath(QStringLiteral("etc/pallidor/v2.ini")));
     }
     void TearDown() override { qunsetenv("PALLIDOR_SETTINGS"); }
 
     void use(const QString& location) {
-        path = location;
-        qputenv("PALLIDOR_SETTINGS", QFile::encodeName(path));
+        path_ = location;
+        qputenv("PALLIDOR_SETTINGS", QFile::encodeName(path_));
     }
     void handWrite(const std::string& text) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path_.toStdString();
         file.write(text.data(), qint64(text.size()));
     }
     std::string onDisk() const {
-        QFile file(path);
+        QFile file(path_);
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
     }
     // The message of the error `action` throws, or empty.
@@ -51,8 +51,8 @@ protected:
         return {};
     }
 
-    QTemporaryDir dir;
-    QString path;
+    QTemporaryDir dir_;
+    QString path_;
 };
 
 TEST_F(SettingsFile, EveryValueTheConsoleWritesReadsBackUnchanged) {
@@ -125,7 +125,7 @@ TEST_F(SettingsFile, AHandWrittenFileReadsAsWritten) {
         EXPECT_EQ(RegistrySettings().readString(c.key), c.value);
     }
     EXPECT_EQ(RegistrySettings().readString("screenshotsize"), "") << "a missing value";
-    use(dir.filePath(QStringLiteral("missing.ini")));
+    use(dir_.filePath(QStringLiteral("missing.ini")));
     EXPECT_EQ(RegistrySettings().readString("Proxy"), "") << "a missing file";
 }
 
@@ -159,11 +159,11 @@ TEST_F(SettingsFile, WritingKeepsEverythingElseOfTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path);
+        QFile::remove(path_);
         if (!c.before.empty()) {
             handWrite(c.before);
         } else {
-            ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("etc"))).removeRecursively());
+            ASSERT_TRUE(QDir(dir_.filePath(QStringLiteral("etc"))).removeRecursively());
         }
         RegistrySettings settings;
         settings.writeString("Proxy", "new");
@@ -182,7 +182,7 @@ TEST_F(SettingsFile, AValueThatCannotStandOnOneLineIsNotWritten) {
     EXPECT_EQ(onDisk(), "[General]\nselectedroom=kept\n");
 
     // A file that stands where the folder should be: nothing can be created there.
-    use(dir.filePath(QStringLiteral("etc/pallidor/v2.ini/v2.ini")));
+    use(dir_.filePath(QStringLiteral("etc/pallidor/v2.ini/v2.ini")));
     EXPECT_EQ(errorOf([] { RegistrySettings().writeString("Proxy", "x"); }),
               wireText("Fehler beim Setzen der Daten für 'Proxy'"));
 }

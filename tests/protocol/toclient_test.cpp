@@ -20,7 +20,7 @@ TEST_P(ToClientLineTest, WritesLineByteForByte) {
     EXPECT_EQ(toClientLine(GetParam().destinations, GetParam().command), GetParam().line);
 }
 
-std::vector<std::string> TwelveComputers() {
+std::vector<std::string> twelveComputers() {
     std::vector<std::string> ips;
     for (int i = 1; i <= 12; ++i) {
         ips.push_back("10.0.0." + std::to_string(i));
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "action|message|message|6869",
                      "action,toclient,ClientDst0,192.0.2.7,ClientData0,action|message|message|"
                      "6869,ClientCount,1\r\n"},
-        ToClientCase{"Twelve", TwelveComputers(), "action|restart",
+        ToClientCase{"Twelve", twelveComputers(), "action|restart",
                      "action,toclient,"
                      "ClientDst0,10.0.0.1,ClientData0,action|restart,"
                      "ClientDst1,10.0.0.2,ClientData1,action|restart,"

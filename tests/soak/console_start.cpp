@@ -9,12 +9,12 @@
 
 namespace soak {
 
-void PrepareApplication() {
+void prepareApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
     pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
 }
 
-int PositiveSetting(const char* name, int fallback) {
+int positiveSetting(const char* name, int fallback) {
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok && value > 0 ? value : fallback;

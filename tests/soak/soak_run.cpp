@@ -27,12 +27,12 @@ constexpr std::size_t kFewestListed = 1800;
 constexpr double kLongestStallMs = 2000;
 constexpr int kBurstTimeoutMs = 20000;
 
-std::string BaseName(const std::string& userName) {
+std::string baseName(const std::string& userName) {
     return userName.substr(0, userName.rfind('#'));
 }
 
 // A picture of its own for every shot, so the window can be checked for the right one.
-QByteArray ShotPicture(long shot) {
+QByteArray shotPicture(long shot) {
     QImage picture(320, 240, QImage::Format_RGB32);
     picture.fill(qRgb(int(shot * 37 % 256), int(shot * 91 % 256), int(shot * 13 % 256)));
     QByteArray bytes;
@@ -91,7 +91,7 @@ void SoakRun::run(const SoakPlan& plan) {
     while (passed() && clock_.elapsed() < end) {
         const qint64 now = clock_.elapsed();
         if (rssBaselineKb_ < 0 && now >= plan.memoryBaselineMs) {
-            rssBaselineKb_ = ResidentKilobytes();
+            rssBaselineKb_ = residentKilobytes();
         }
         if (curl_ && curl_->state() == QProcess::NotRunning && !finishScreenshot()) {
             break;
@@ -125,7 +125,7 @@ void SoakRun::run(const SoakPlan& plan) {
         burst(1, false);
     }
     elapsedSeconds_ = clock_.elapsed() / 1000.0;
-    rssEndKb_ = ResidentKilobytes();
+    rssEndKb_ = residentKilobytes();
     if (rssBaselineKb_ < 0) {
         rssBaselineKb_ = rssEndKb_;
     }
@@ -150,7 +150,7 @@ std::size_t SoakRun::randomListed() {
 }
 
 void SoakRun::sendNumberedUpdate(simproxy::SimComputer computer) {
-    computer.userName = BaseName(computer.userName) + "#" + std::to_string(++sequence_);
+    computer.userName = baseName(computer.userName) + "#" + std::to_string(++sequence_);
     computer.locked =
         computer.locked == simproxy::kLocked ? simproxy::kUnlocked : simproxy::kLocked;
     proxy_.sendClientUpdate(computer);
@@ -272,7 +272,7 @@ bool SoakRun::requestScreenshot() {
     if (!consoleLinesAsExpected()) {
         return false;
     }
-    shotBytes_ = ShotPicture(screenshots_);
+    shotBytes_ = shotPicture(screenshots_);
     const QString file = files_.filePath(QStringLiteral("shot.jpg"));
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(shotBytes_) != shotBytes_.size()) {
