@@ -117,7 +117,7 @@ TEST_F(KonfigWindow, FirstStartCancelledLeavesTheConsoleUnconnected) {
     EXPECT_EQ(tabs, (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(tab, QStringLiteral("&Lokale Einstellungen"));
     EXPECT_FALSE(noteShown);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("W\u00E4hrend der Verbindung zum Pallidor Proxy")))
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Während der Verbindung zum Pallidor Proxy")))
         << error.toStdString();
     EXPECT_EQ(testsupport::namedChild<QLabel>(*window_, "status2")->text(),
               QStringLiteral("Nicht verbunden"));

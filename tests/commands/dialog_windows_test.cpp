@@ -169,7 +169,7 @@ TEST_F(DialogWindows, RunRefusesAnEmptyFieldAndBrowses) {
         dialog.cmdOK->click();
     });
     testsupport::namedChild<QToolButton>(*main_, "tlbRun")->click();
-    EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie ein auszuf\u00FChrendes Programm an!"));
+    EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie ein auszuführendes Programm an!"));
     EXPECT_EQ(nextToClient(),
               toClientLine({ip(1)}, "action|run|program|2F6F70742F746F6F6C732F6120622E657865"));
 }
@@ -297,7 +297,7 @@ TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
     const QPointer<TfrmMessage> first = answerWindows().front();
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Pallidor Antwort von PC02"));
     EXPECT_EQ(first->memMessage->toPlainText(),
-              QStringLiteral("Der Sch\u00FCler PC PC02 antwortete mit der folgenden "
+              QStringLiteral("Der Schüler PC PC02 antwortete mit der folgenden "
                              "Nachricht:\n\nHallo"));
     EXPECT_TRUE(first->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
@@ -341,14 +341,14 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
     modals_.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
         EXPECT_EQ(nextToClient(), toClientLine({ip(1)}, "action|getprocesslist"));
         EXPECT_EQ(dialog.windowTitle(),
-                  QStringLiteral("Details f\u00FCr PC02 - bitte warten, Listen werden geladen"));
+                  QStringLiteral("Details für PC02 - bitte warten, Listen werden geladen"));
         EXPECT_EQ(dialog.edtComputerName->text(), QStringLiteral("PC02"));
         EXPECT_EQ(dialog.edtIP->text(), QStringLiteral("10.0.0.2"));
         EXPECT_TRUE(dialog.cmdKill->isEnabled());
 
         ASSERT_TRUE(proxy_.sendProcessList({"explorer.exe", "Mein Programm, v2.exe"}));
         ASSERT_TRUE(proxy_.waitUntil([&dialog] { return dialog.lstProc->count() == 2; }));
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Details f\u00FCr PC02"));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Details für PC02"));
 
         dialog.PageControl1->setCurrentIndex(1);
         dialog.lstProc->setFocus();
@@ -356,7 +356,7 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
         closeMessageBox(error, dialog);
         Key(Qt::Key_K, Qt::AltModifier);  // nothing selected yet
         EXPECT_TRUE(waitForMessageBoxClosed(error, dialog));
-        EXPECT_EQ(error, QStringLiteral("Listenindex \u00FCberschreitet das Maximum (-1)."));
+        EXPECT_EQ(error, QStringLiteral("Listenindex überschreitet das Maximum (-1)."));
 
         dialog.lstProc->setCurrentRow(1);
         Key(Qt::Key_K, Qt::AltModifier);

@@ -77,7 +77,7 @@ protected:
 
     QString address_;
     testsupport::MemorySettings settings_;
-    // Where the window keeps its settings: `settings` unless a test points it elsewhere.
+    // Where the window keeps its settings: `settings_` unless a test points it elsewhere.
     pallidor::SettingsStore* store_ = &settings_;
     simproxy::SimProxy proxy_;
     std::unique_ptr<pallidor::TfrmMain> window_;

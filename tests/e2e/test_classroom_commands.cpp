@@ -177,7 +177,7 @@ TEST_F(CommandLineRun, MessageToOneComputerByNameGoesToItsAddress) {
 TEST_F(CommandLineRun, AProgramInAFolderWithAnUmlautAnnouncesItself) {
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
-    const QString folder = base.filePath(QStringLiteral("Sch\u00FCler"));
+    const QString folder = base.filePath(QStringLiteral("Schüler"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString program = folder + QStringLiteral("/pallidor-lehrer");
     ASSERT_TRUE(QFile::copy(QStringLiteral(PALLIDOR_CONSOLE), program));

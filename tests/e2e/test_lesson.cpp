@@ -290,7 +290,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         }));
         EXPECT_EQ(answer->windowTitle(), QStringLiteral("Pallidor Antwort von PC03"));
         EXPECT_EQ(answer->memMessage->toPlainText(),
-                  QStringLiteral("Der Sch\u00FCler PC PC03 antwortete mit der folgenden "
+                  QStringLiteral("Der Schüler PC PC03 antwortete mit der folgenden "
                                  "Nachricht:\n\nFertig"));
         modals_.then<TfrmSendMessage>([](TfrmSendMessage& dialog) {
             QTest::keyClicks(dialog.memMessage, QStringLiteral("Gut gemacht"));
@@ -337,7 +337,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         modals_.then<TfrmClientDetails>([](TfrmClientDetails& dialog) {
             EXPECT_TRUE(waitFor(QStringLiteral("the process list"),
                                 [&] { return dialog.lstProc->count() == 2; }));
-            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Details f\u00FCr PC03"));
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Details für PC03"));
             EXPECT_EQ(dialog.edtUserName->text(), QStringLiteral("anna"));
             dialog.PageControl1->setCurrentWidget(dialog.tbsProc);
             dialog.lstProc->setCurrentRow(1);

@@ -137,8 +137,8 @@ TEST_F(SignIn, RefusedConnectionShowsTheErrorAndStaysNotConnected) {
     modals_.acceptMessage(&error);
     start();
     ASSERT_TRUE(modals_.waitDone());
-    EXPECT_EQ(error, QStringLiteral("W\u00E4hrend der Verbindung zum Pallidor Proxy ist ein "
-                                    "Verbindungsfehler aufgetreten. Sie k\u00F6nnen versuchen, die "
+    EXPECT_EQ(error, QStringLiteral("Während der Verbindung zum Pallidor Proxy ist ein "
+                                    "Verbindungsfehler aufgetreten. Sie können versuchen, die "
                                     "Verbindung erneut aufzubauen!"));
     EXPECT_EQ(panel(2), QStringLiteral("Nicht verbunden"));
     EXPECT_FALSE(testsupport::namedChild<QAction>(*window_, "mnuDateiAnmelden")->isEnabled());

@@ -163,7 +163,7 @@ TEST_F(WindowTexts, QtsOwnTextsAreGerman) {
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
               QStringLiteral("Abbrechen"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')),
-              QStringLiteral("\u00D6ffnen"));
+              QStringLiteral("Öffnen"));
     // The save dialog's question before it overwrites a file.
     const char* const overwrite = "%1 already exists.\nDo you want to replace it?";
     EXPECT_NE(QCoreApplication::translate("QFileDialog", overwrite),
