@@ -10,7 +10,7 @@
 namespace pallidor {
 
 void setUpApplication() {
-    QApplication::setWindowIcon(ProgramIcon());
+    QApplication::setWindowIcon(programIcon());
     // The standard dialogs (open, save, the overwrite question) and buttons speak German as
     // the console does; without the translations installed they stay English.
     auto* translator = new QTranslator(qApp);

@@ -231,6 +231,6 @@ QIcon toolbarIcon(ToolbarPicture picture) {
     return QIcon(new PictureEngine(kPictures.at(static_cast<std::size_t>(picture))));
 }
 
-QIcon ProgramIcon() {
+QIcon programIcon() {
     return QIcon(new PictureEngine({QColor(0x2a, 0x6c, 0xd8), drawProgram}));
 }

@@ -14,4 +14,4 @@ enum class ToolbarPicture {
 
 // Drawn as vector art, so every size renders crisply; nominal size 32 x 32.
 QIcon toolbarIcon(ToolbarPicture picture);
-QIcon ProgramIcon();
+QIcon programIcon();

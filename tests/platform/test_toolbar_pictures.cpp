@@ -22,7 +22,7 @@ std::vector<NamedIcon> allIcons() {
         icons.push_back({QStringLiteral("toolbar-%1").arg(index),
                          toolbarIcon(static_cast<ToolbarPicture>(index))});
     }
-    icons.push_back({QStringLiteral("program"), ProgramIcon()});
+    icons.push_back({QStringLiteral("program"), programIcon()});
     return icons;
 }
 
