@@ -11,7 +11,7 @@
 
 namespace {
 
-void FillRoster(pallidor::ClientRoster& roster, int count) {
+void fillRoster(pallidor::ClientRoster& roster, int count) {
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
         roster.UpdateClient("10." + std::to_string(i / 65536) + "." +
@@ -22,7 +22,7 @@ void FillRoster(pallidor::ClientRoster& roster, int count) {
 
 void LockAll(benchmark::State& state) {
     pallidor::ClientRoster roster;
-    FillRoster(roster, static_cast<int>(state.range(0)));
+    fillRoster(roster, static_cast<int>(state.range(0)));
     std::size_t bytes = 0;
     for (auto _ : state) {
         std::vector<std::string> destinations;
@@ -30,7 +30,7 @@ void LockAll(benchmark::State& state) {
         for (int row = 0; row < roster.rowCount(); ++row) {
             destinations.push_back(roster.row(row).ip);
         }
-        const std::string line = pallidor::ToClientLine(destinations, "action|lock");
+        const std::string line = pallidor::toClientLine(destinations, "action|lock");
         bytes = line.size();
         benchmark::DoNotOptimize(line.data());
     }

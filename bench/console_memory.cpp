@@ -15,33 +15,33 @@ namespace {
 constexpr long kLimitMb = 150;
 const char* const kAddress = "127.0.0.41";
 
-double Megabytes(long kilobytes) {
+double megabytes(long kilobytes) {
     return kilobytes / 1024.0;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    testsupport::UseOffscreenPlatform();
+    testsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
-    soak::PrepareApplication();
+    soak::prepareApplication();
 
-    const int computers = soak::PositiveSetting("PALLIDOR_MEMORY_COMPUTERS", 10000);
-    simproxy::SimProxy proxy(simproxy::MakeClassroom(computers));
+    const int computers = soak::positiveSetting("PALLIDOR_MEMORY_COMPUTERS", 10000);
+    simproxy::SimProxy proxy(simproxy::makeClassroom(computers));
     // Signed in, but the list comes only when pushed below.
     proxy.state().answerRequests = false;
     soak::StartedConsole console(proxy, kAddress);
     if (!console.started()) {
         return 1;
     }
-    const pallidor::ClientRoster& roster = console.window().Roster();
+    const pallidor::ClientRoster& roster = console.window().roster();
     if (!proxy.waitForLine("action,request_auth") || !proxy.sendAuthStatus({})) {
         std::cerr << "the console did not connect\n";
         return 1;
     }
     proxy.waitForLine("action,refresh");
     proxy.waitUntil([] { return false; }, 500);
-    const long emptyKb = soak::ResidentKilobytes();
+    const long emptyKb = soak::residentKilobytes();
 
     QElapsedTimer clock;
     clock.start();
@@ -53,11 +53,11 @@ int main(int argc, char** argv) {
     const qint64 listedMs = clock.elapsed();
     // Let the view lay out and paint the list before measuring.
     proxy.waitUntil([] { return false; }, 1000);
-    const long listedKb = soak::ResidentKilobytes();
+    const long listedKb = soak::residentKilobytes();
 
-    std::cout << "console_memory: signed in, empty list: " << Megabytes(emptyKb) << " MB\n"
+    std::cout << "console_memory: signed in, empty list: " << megabytes(emptyKb) << " MB\n"
               << "console_memory: " << computers << " computers listed (full list applied in "
-              << listedMs << " ms): " << Megabytes(listedKb) << " MB resident (limit " << kLimitMb
+              << listedMs << " ms): " << megabytes(listedKb) << " MB resident (limit " << kLimitMb
               << " MB)\n";
-    return Megabytes(listedKb) < kLimitMb ? 0 : 1;
+    return megabytes(listedKb) < kLimitMb ? 0 : 1;
 }

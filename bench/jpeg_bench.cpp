@@ -17,7 +17,7 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
 // Something like a desktop: gradients, window-sized blocks and text-like noise.
-std::vector<unsigned char> SyntheticScreen() {
+std::vector<unsigned char> syntheticScreen() {
     std::vector<unsigned char> rgb(static_cast<std::size_t>(kWidth) * kHeight * 3);
     unsigned state = 12345;
     for (int y = 0; y < kHeight; ++y) {
@@ -36,8 +36,8 @@ std::vector<unsigned char> SyntheticScreen() {
     return rgb;
 }
 
-std::string EncodeScreen() {
-    std::vector<unsigned char> rgb = SyntheticScreen();
+std::string encodeScreen() {
+    std::vector<unsigned char> rgb = syntheticScreen();
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -63,26 +63,26 @@ std::string EncodeScreen() {
     return bytes;
 }
 
-const std::string& Screen() {
-    static const std::string bytes = EncodeScreen();
+const std::string& screen() {
+    static const std::string bytes = encodeScreen();
     return bytes;
 }
 
 void BM_LoadJpegIntoQImage(benchmark::State& state) {
     for (auto _ : state) {
-        std::optional<QImage> picture = pallidor::LoadJpeg(Screen());
+        std::optional<QImage> picture = pallidor::loadJpeg(screen());
         benchmark::DoNotOptimize(picture);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Screen().size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * screen().size());
 }
 BENCHMARK(BM_LoadJpegIntoQImage)->Unit(benchmark::kMillisecond);
 
 void BM_DecodeJpegIntoPlainBuffer(benchmark::State& state) {
     for (auto _ : state) {
-        std::optional<pallidor::RgbPixels> pixels = pallidor::DecodeJpegRgb(Screen());
+        std::optional<pallidor::RgbPixels> pixels = pallidor::decodeJpegRgb(screen());
         benchmark::DoNotOptimize(pixels);
     }
-    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * Screen().size());
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * screen().size());
 }
 BENCHMARK(BM_DecodeJpegIntoPlainBuffer)->Unit(benchmark::kMillisecond);
 

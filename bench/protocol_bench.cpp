@@ -10,7 +10,7 @@
 
 namespace {
 
-std::string RefreshLine(int computers) {
+std::string refreshLine(int computers) {
     std::string line = "action,refresh,clientcount," + std::to_string(computers);
     for (int i = 0; i < computers; ++i) {
         const std::string n = std::to_string(i);
@@ -25,7 +25,7 @@ std::string RefreshLine(int computers) {
 
 void BM_ReadRefreshLine(benchmark::State& state) {
     const int computers = static_cast<int>(state.range(0));
-    const std::string line = RefreshLine(computers);
+    const std::string line = refreshLine(computers);
     for (auto _ : state) {
         const pallidor::ParamList params = pallidor::SplitQueryLine(line);
         const pallidor::ParamIndex index(params);

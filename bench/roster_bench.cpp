@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "platform/client_list_model.h"
 #include "connection/roster_branches.h"
+#include "platform/client_list_model.h"
 #include "protocol/hex_text.h"
 
 namespace {
@@ -19,28 +19,28 @@ struct NullSink : LineSink {
     void SendToProxy(const std::string&) override {}
 };
 
-std::string ComputerName(std::mt19937& random) {
+std::string computerName(std::mt19937& random) {
     return "Raum" + std::to_string(random() % 300) + "-PC" + std::to_string(random() % 100);
 }
 
-std::string Ip(int n) {
+std::string ip(int n) {
     return "10." + std::to_string(n >> 16) + "." + std::to_string((n >> 8) & 255) + "." +
            std::to_string(n & 255);
 }
 
-std::string RefreshText(int count, std::mt19937& random) {
+std::string refreshText(int count, std::mt19937& random) {
     std::string line = "action,refresh,clientcount," + std::to_string(count);
     for (int i = 0; i < count; ++i) {
         const std::string n = std::to_string(i);
         line += ",username" + n + "," + StrToHexStr("schueler" + n) + ",locked" + n + "," +
                 (i % 3 == 0 ? "1" : "0") + ",computername" + n + "," +
-                StrToHexStr(ComputerName(random)) + ",ip" + n + "," + Ip(i);
+                StrToHexStr(computerName(random)) + ",ip" + n + "," + ip(i);
     }
     return line;
 }
 
 // What a view asks before its first paint: the row count and one screenful of cells.
-void ReadScreenful(const ClientListModel& model) {
+void readScreenful(const ClientListModel& model) {
     const int rows = std::min(model.rowCount(), 40);
     for (int row = 0; row < rows; ++row) {
         for (int column = 0; column < model.columnCount(); ++column) {
@@ -51,14 +51,14 @@ void ReadScreenful(const ClientListModel& model) {
 
 void BM_Refresh(benchmark::State& state) {
     std::mt19937 random(7);
-    const std::string text = RefreshText(static_cast<int>(state.range(0)), random);
+    const std::string text = refreshText(static_cast<int>(state.range(0)), random);
     ClientRoster roster;
     ClientListModel model(roster);
     NullSink sink;
     const RosterContext context{roster, sink, [] { return false; }};
     for (auto _ : state) {
-        RefreshBranch(context, SplitQueryLine(text));
-        ReadScreenful(model);
+        refreshBranch(context, SplitQueryLine(text));
+        readScreenful(model);
     }
     state.counters["rows"] = roster.rowCount();
 }
@@ -72,16 +72,16 @@ void BM_ClientUpdates(benchmark::State& state) {
     ClientListModel model(roster);
     NullSink sink;
     const RosterContext context{roster, sink, [] { return false; }};
-    RefreshBranch(context, SplitQueryLine(RefreshText(kRows, random)));
+    refreshBranch(context, SplitQueryLine(refreshText(kRows, random)));
     std::vector<std::string> lines;
     for (int i = 0; i < kLines; ++i) {
         lines.push_back("action,clientupdate,username," + StrToHexStr("schueler") +
-                        ",locked,1,computername," + StrToHexStr(ComputerName(random)) + ",ip," +
-                        Ip(static_cast<int>(random() % kRows)));
+                        ",locked,1,computername," + StrToHexStr(computerName(random)) + ",ip," +
+                        ip(static_cast<int>(random() % kRows)));
     }
     for (auto _ : state) {
         for (const std::string& line : lines) {
-            ClientUpdateBranch(context, SplitQueryLine(line));
+            clientUpdateBranch(context, SplitQueryLine(line));
         }
     }
     state.counters["rows"] = roster.rowCount();

@@ -38,7 +38,7 @@ struct Series {
     double fastest() const { return *std::min_element(ms.begin(), ms.end()); }
 };
 
-quint16 FreeUdpPort() {
+quint16 freeUdpPort() {
     QUdpSocket probe;
     probe.bind(QHostAddress::LocalHost, 0);
     return probe.localPort();
@@ -46,8 +46,8 @@ quint16 FreeUdpPort() {
 
 // One curl upload, timed until curl has ended and done() holds. With a busy user interface,
 // this thread sleeps 200 ms between its passes over the pending events.
-double Upload(const QString& file, quint16 port, int blockSize, const std::function<bool()>& done,
-              bool busyUserInterface) {
+double timeUpload(const QString& file, quint16 port, int blockSize,
+                  const std::function<bool()>& done, bool busyUserInterface) {
     QStringList arguments{QStringLiteral("-sS"), QStringLiteral("-T"), file};
     if (blockSize != 512) {
         arguments << QStringLiteral("--tftp-blksize") << QString::number(blockSize);
@@ -118,7 +118,7 @@ int main(int argc, char** argv) {
                                       QFileDevice::ExeOwner | QFileDevice::ReadOther |
                                       QFileDevice::WriteOther | QFileDevice::ExeOther);
     QFile::setPermissions(work.path(), QFile::permissions(work.path()) | QFileDevice::ExeOther);
-    const quint16 tftpdPort = FreeUdpPort();
+    const quint16 tftpdPort = freeUdpPort();
     QProcess tftpd;
     tftpd.start(kTftpd, {QStringLiteral("-L"), QStringLiteral("-c"), QStringLiteral("-p"),
                          QStringLiteral("-a"), QStringLiteral("127.0.0.1:%1").arg(tftpdPort),
@@ -132,7 +132,7 @@ int main(int argc, char** argv) {
 
     const auto oursRun = [&](int blockSize, bool busyUserInterface) {
         completed = false;
-        const double ms = Upload(
+        const double ms = timeUpload(
             upload, ours.port(), blockSize, [&] { return completed; }, busyUserInterface);
         if (received != kFileSize) {
             std::fprintf(stderr, "ours received %zu bytes\n", received);
@@ -141,7 +141,7 @@ int main(int argc, char** argv) {
     };
     const auto theirsRun = [&](int blockSize) {
         QFile::remove(tftpdFile);
-        const double ms = Upload(
+        const double ms = timeUpload(
             upload, tftpdPort, blockSize, [] { return true; }, false);
         if (QFileInfo(tftpdFile).size() != static_cast<qint64>(kFileSize)) {
             std::fprintf(stderr, "in.tftpd stored %lld bytes\n", QFileInfo(tftpdFile).size());

@@ -40,9 +40,9 @@ public:
             std::abort();
         }
     }
-    std::string ReadString(const std::string&) override { return {}; }
-    void WriteString(const std::string&, const std::string&) override {}
-    std::vector<int> SelectedRows() const override { return {}; }
+    std::string readString(const std::string&) override { return {}; }
+    void writeString(const std::string&, const std::string&) override {}
+    std::vector<int> selectedRows() const override { return {}; }
     void showLockAll(bool) override {}
     void requestQuit() override {}
 
@@ -50,7 +50,7 @@ public:
 
     // The rows stay sorted and their addresses unique, whatever arrived.
     void check() const {
-        const pallidor::ClientRoster& roster = classroom_.Roster();
+        const pallidor::ClientRoster& roster = classroom_.roster();
         for (int row = 1; row < roster.rowCount(); ++row) {
             if (pallidor::lvwClientsCompare(roster.row(row - 1), roster.row(row)) > 0 ||
                 roster.indexOf(roster.row(row).ip) != row) {

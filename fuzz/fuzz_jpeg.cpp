@@ -9,7 +9,7 @@
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     const std::string_view bytes(reinterpret_cast<const char*>(data), size);
-    const std::optional<QImage> picture = pallidor::LoadJpeg(bytes);
+    const std::optional<QImage> picture = pallidor::loadJpeg(bytes);
     if (picture && (picture->isNull() || picture->format() != QImage::Format_RGB32)) {
         std::abort();
     }

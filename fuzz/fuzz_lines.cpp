@@ -12,43 +12,43 @@
 
 namespace {
 
-void Check(bool condition) {
+void check(bool condition) {
     if (!condition) {
         std::abort();
     }
 }
 
-std::string WithoutCrLf(std::string line) {
+std::string withoutCrLf(std::string line) {
     line.resize(line.size() - 2);
     return line;
 }
 
-bool Sendable(const std::string& field) {
+bool sendable(const std::string& field) {
     return field.find_first_of(std::string_view("\r\n\0", 3)) == std::string::npos;
 }
 
 // A field is written so that it reads back as exactly that field, or it is refused.
-void CheckRoundTrip(const std::string& field) {
+void checkRoundTrip(const std::string& field) {
     try {
-        const std::string line = WithoutCrLf(pallidor::LineBuilder("x").add(field).line());
-        Check(Sendable(field));
-        Check(pallidor::SplitQueryLine(line) == pallidor::ParamList{"action", "x", field});
+        const std::string line = withoutCrLf(pallidor::LineBuilder("x").add(field).line());
+        check(sendable(field));
+        check(pallidor::SplitQueryLine(line) == pallidor::ParamList{"action", "x", field});
     } catch (const pallidor::UnsendableField&) {
-        Check(!Sendable(field));
+        check(!sendable(field));
     }
 }
 
-void CheckLine(const std::string& line) {
+void checkLine(const std::string& line) {
     const pallidor::ParamList params = pallidor::SplitQueryLine(line);
     const pallidor::ParamIndex index(params);
     for (const std::string& field : params) {
-        Check(index.value(field) == pallidor::GetParamValue(params, field));
-        const std::string folded = pallidor::AsciiLower(field);
-        Check(index.value(folded) == pallidor::GetParamValue(params, folded));
-        CheckRoundTrip(field);
+        check(index.value(field) == pallidor::GetParamValue(params, field));
+        const std::string folded = pallidor::asciiLower(field);
+        check(index.value(folded) == pallidor::GetParamValue(params, folded));
+        checkRoundTrip(field);
     }
-    Check(index.value("action") == pallidor::GetParamValue(params, "action"));
-    CheckRoundTrip(line);
+    check(index.value("action") == pallidor::GetParamValue(params, "action"));
+    checkRoundTrip(line);
 }
 
 }  // namespace
@@ -64,13 +64,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         received += chunk;
         buffer.append(chunk);
         while (auto line = buffer.takeLine()) {
-            Check(line->find("\r\n") == std::string::npos);
+            check(line->find("\r\n") == std::string::npos);
             framed += *line + "\r\n";
-            CheckLine(*line);
+            checkLine(*line);
         }
         // Every byte is either handed on in a line or still waiting, in order.
-        Check(framed + std::string(buffer.pending()) == received);
-        Check(buffer.pending().find("\r\n") == std::string_view::npos);
+        check(framed + std::string(buffer.pending()) == received);
+        check(buffer.pending().find("\r\n") == std::string_view::npos);
     }
     return 0;
 }

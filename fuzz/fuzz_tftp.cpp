@@ -15,28 +15,28 @@ namespace {
 
 constexpr std::size_t kCap = 4096;
 
-void Check(bool condition) {
+void check(bool condition) {
     if (!condition) {
         std::abort();
     }
 }
 
-void CheckAnswer(const pallidor::TftpDatagram& datagram, const pallidor::TftpPeer& peer) {
-    const auto opcode = pallidor::TftpOpcodeOf(datagram.bytes);
-    Check(opcode.has_value());
+void checkAnswer(const pallidor::TftpDatagram& datagram, const pallidor::TftpPeer& peer) {
+    const auto opcode = pallidor::tftpOpcodeOf(datagram.bytes);
+    check(opcode.has_value());
     if (!(datagram.to == peer)) {
-        Check(*opcode == static_cast<std::uint16_t>(pallidor::TftpOpcode::Error) &&
-              pallidor::TftpSecondField(datagram.bytes) ==
+        check(*opcode == static_cast<std::uint16_t>(pallidor::TftpOpcode::Error) &&
+              pallidor::tftpSecondField(datagram.bytes) ==
                   static_cast<std::uint16_t>(pallidor::TftpErrorCode::UnknownTransferId));
         return;
     }
     if (*opcode == static_cast<std::uint16_t>(pallidor::TftpOpcode::Ack)) {
-        Check(datagram.bytes.size() == 4);
+        check(datagram.bytes.size() == 4);
     } else if (*opcode == static_cast<std::uint16_t>(pallidor::TftpOpcode::Error)) {
-        Check(datagram.bytes.size() >= 5 && datagram.bytes.back() == '\0');
+        check(datagram.bytes.size() >= 5 && datagram.bytes.back() == '\0');
     } else {
-        Check(*opcode == static_cast<std::uint16_t>(pallidor::TftpOpcode::OptionAck));
-        Check(pallidor::ParseTftpRequest(datagram.bytes) == std::nullopt);
+        check(*opcode == static_cast<std::uint16_t>(pallidor::TftpOpcode::OptionAck));
+        check(pallidor::parseTftpRequest(datagram.bytes) == std::nullopt);
     }
 }
 
@@ -45,10 +45,10 @@ void CheckAnswer(const pallidor::TftpDatagram& datagram, const pallidor::TftpPee
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
     FuzzedDataProvider input(data, size);
     const std::string request = input.ConsumeRandomLengthString(600);
-    const auto admission = pallidor::AdmitTftpRequest(request);
+    const auto admission = pallidor::admitTftpRequest(request);
     if (admission.kind != pallidor::TftpAdmission::Kind::AskWrite) {
-        Check(admission.kind == pallidor::TftpAdmission::Kind::Ignore ||
-              pallidor::TftpOpcodeOf(admission.answer) ==
+        check(admission.kind == pallidor::TftpAdmission::Kind::Ignore ||
+              pallidor::tftpOpcodeOf(admission.answer) ==
                   static_cast<std::uint16_t>(pallidor::TftpOpcode::Error));
         return 0;
     }
@@ -56,26 +56,27 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const pallidor::TftpPeer foreign{"192.0.2.1", 1025};
     pallidor::TftpTransfer transfer(peer, admission.request.options, kCap);
     int completions = 0;
-    const auto check = [&](const pallidor::TftpStep& step, bool wasClosed) {
+    const auto checkStep = [&](const pallidor::TftpStep& step, bool wasClosed) {
         if (wasClosed) {
-            Check(step.send.empty() && !step.completed);
+            check(step.send.empty() && !step.completed);
         }
         for (const auto& datagram : step.send) {
-            CheckAnswer(datagram, peer);
+            checkAnswer(datagram, peer);
         }
         completions += step.completed ? 1 : 0;
-        Check(completions <= 1);
-        Check(!transfer.closed() || completions == 1 || !step.completed);
+        check(completions <= 1);
+        check(!transfer.closed() || completions == 1 || !step.completed);
     };
-    check(transfer.start(), false);
+    checkStep(transfer.start(), false);
     while (input.remaining_bytes() > 0) {
         const bool wasClosed = transfer.closed();
         switch (input.ConsumeIntegralInRange(0, 3)) {
             case 0:
-                check(transfer.onTimeout(), wasClosed);
+                checkStep(transfer.onTimeout(), wasClosed);
                 break;
             case 1:
-                check(transfer.onDatagram(foreign, input.ConsumeRandomLengthString(80)), wasClosed);
+                checkStep(transfer.onDatagram(foreign, input.ConsumeRandomLengthString(80)),
+                          wasClosed);
                 break;
             default: {
                 // Mostly well-formed data blocks, so that transfers get far.
@@ -85,10 +86,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
                 if (input.ConsumeBool()) {
                     packet = input.ConsumeRandomLengthString(40);
                 }
-                check(transfer.onDatagram(peer, packet), wasClosed);
+                checkStep(transfer.onDatagram(peer, packet), wasClosed);
             }
         }
     }
-    Check(transfer.takeData().size() <= kCap);
+    check(transfer.takeData().size() <= kCap);
     return 0;
 }

@@ -21,21 +21,21 @@ namespace {
 
 using SecretKey = std::array<unsigned char, crypto_sign_SECRETKEYBYTES>;
 
-std::string Hex(const unsigned char* bytes, std::size_t size) {
+std::string hex(const unsigned char* bytes, std::size_t size) {
     std::string hex(2 * size + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), bytes, size);
     hex.pop_back();
     return hex + '\n';
 }
 
-bool WriteFile(const std::string& path, std::string_view content) {
+bool writeFile(const std::string& path, std::string_view content) {
     std::ofstream file(path, std::ios::binary | std::ios::trunc);
     file.write(content.data(), static_cast<std::streamsize>(content.size()));
     file.close();
     return !file.fail();
 }
 
-std::optional<std::string> ReadFile(const std::string& path) {
+std::optional<std::string> readFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return std::nullopt;
@@ -43,8 +43,8 @@ std::optional<std::string> ReadFile(const std::string& path) {
     return std::string{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-std::optional<SecretKey> ReadSecretKey(const std::string& path) {
-    const auto text = ReadFile(path);
+std::optional<SecretKey> readSecretKey(const std::string& path) {
+    const auto text = readFile(path);
     SecretKey key{};
     std::size_t length = 0;
     const char* end = nullptr;
@@ -57,19 +57,19 @@ std::optional<SecretKey> ReadSecretKey(const std::string& path) {
     return key;
 }
 
-int KeyGen(const std::string& secretPath, const std::string& publicPath) {
+int keyGen(const std::string& secretPath, const std::string& publicPath) {
     pallidor::UpdateKey publicKey{};
     SecretKey secretKey{};
     crypto_sign_keypair(publicKey.data(), secretKey.data());
     // The secret file is made private before the key goes into it.
-    if (!WriteFile(secretPath, {})) {
+    if (!writeFile(secretPath, {})) {
         std::fprintf(stderr, "cannot write %s\n", secretPath.c_str());
         return 1;
     }
     std::filesystem::permissions(
         secretPath, std::filesystem::perms::owner_read | std::filesystem::perms::owner_write);
-    const bool written = WriteFile(secretPath, Hex(secretKey.data(), secretKey.size())) &&
-                         WriteFile(publicPath, Hex(publicKey.data(), publicKey.size()));
+    const bool written = writeFile(secretPath, hex(secretKey.data(), secretKey.size())) &&
+                         writeFile(publicPath, hex(publicKey.data(), publicKey.size()));
     sodium_memzero(secretKey.data(), secretKey.size());
     if (!written) {
         std::fprintf(stderr, "cannot write the key files\n");
@@ -78,13 +78,13 @@ int KeyGen(const std::string& secretPath, const std::string& publicPath) {
     return 0;
 }
 
-int Sign(const std::string& secretPath, const std::string& filePath, const std::string& sigPath) {
-    auto secretKey = ReadSecretKey(secretPath);
+int sign(const std::string& secretPath, const std::string& filePath, const std::string& sigPath) {
+    auto secretKey = readSecretKey(secretPath);
     if (!secretKey) {
         std::fprintf(stderr, "no secret key in %s\n", secretPath.c_str());
         return 1;
     }
-    const auto content = ReadFile(filePath);
+    const auto content = readFile(filePath);
     if (!content) {
         std::fprintf(stderr, "cannot read %s\n", filePath.c_str());
         return 1;
@@ -94,7 +94,7 @@ int Sign(const std::string& secretPath, const std::string& filePath, const std::
                          reinterpret_cast<const unsigned char*>(content->data()), content->size(),
                          secretKey->data());
     sodium_memzero(secretKey->data(), secretKey->size());
-    if (!WriteFile(sigPath, std::string_view(reinterpret_cast<const char*>(signature.data()),
+    if (!writeFile(sigPath, std::string_view(reinterpret_cast<const char*>(signature.data()),
                                              signature.size()))) {
         std::fprintf(stderr, "cannot write %s\n", sigPath.c_str());
         return 1;
@@ -111,10 +111,10 @@ int main(int argc, char** argv) {
     }
     const std::string_view command = argc > 1 ? argv[1] : "";
     if (command == "keygen" && argc == 4) {
-        return KeyGen(argv[2], argv[3]);
+        return keyGen(argv[2], argv[3]);
     }
     if (command == "sign" && argc == 5) {
-        return Sign(argv[2], argv[3], argv[4]);
+        return sign(argv[2], argv[3], argv[4]);
     }
     std::fprintf(stderr,
                  "usage: pallidor-sign keygen <secretfile> <pubfile>\n"

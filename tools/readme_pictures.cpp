@@ -32,13 +32,13 @@
 
 namespace {
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 // The loopback address has a name, which the status bar shows as the proxy's.
 constexpr const char* kProxyAddress = "127.0.0.1";
 
 // A class of 24 as a teacher meets it: a few computers locked, one nobody signed in to.
-simproxy::SimClassroom Classroom() {
+simproxy::SimClassroom classroom() {
     static const std::array<const char*, 24> students = {"anna.becker",
                                                          "ben.fischer",
                                                          "clara.hoffmann",
@@ -63,7 +63,7 @@ simproxy::SimClassroom Classroom() {
                                                          "moritz.vogel",
                                                          "nele.fuchs",
                                                          "jan.peters"};
-    simproxy::SimClassroom classroom = simproxy::MakeClassroom(int(students.size()));
+    simproxy::SimClassroom classroom = simproxy::makeClassroom(int(students.size()));
     for (std::size_t i = 0; i < students.size(); ++i) {
         simproxy::SimComputer& computer = classroom.computers[i];
         computer.ip = "10.1.0." + std::to_string(101 + i);
@@ -71,7 +71,7 @@ simproxy::SimClassroom Classroom() {
         computer.locked =
             std::string(i == 4 || i == 10 || i == 17 ? simproxy::kLocked : simproxy::kUnlocked);
     }
-    classroom.rooms = simproxy::ParseRooms(
+    classroom.rooms = simproxy::parseRooms(
         "Raum 101:PC01,PC02,PC03,PC04,PC05,PC06,PC07,PC08,PC09,PC10,PC11,PC12;"
         "Raum 102:PC13,PC14,PC15,PC16,PC17,PC18,PC19,PC20,PC21,PC22,PC23,PC24");
     classroom.accounts = {{"admin", "admin", 2}, {"s.berger", "", 1}, {"t.yilmaz", "", 1}};
@@ -79,7 +79,7 @@ simproxy::SimClassroom Classroom() {
 }
 
 // A student's desktop with a text open, as the screenshot a computer sends.
-QByteArray DesktopJpeg() {
+QByteArray desktopJpeg() {
     QImage desktop(1024, 768, QImage::Format_RGB32);
     QPainter painter(&desktop);
     painter.setRenderHint(QPainter::Antialiasing);
@@ -142,30 +142,30 @@ QByteArray DesktopJpeg() {
     return bytes;
 }
 
-void Require(bool holds, const char* what) {
+void require(bool holds, const char* what) {
     if (!holds) {
         throw std::runtime_error(what);
     }
 }
 
 // Lets the event loop run for `ms`, so that what was just shown has been painted.
-void Settle(int ms = 400) {
+void settle(int ms = 400) {
     QElapsedTimer timer;
     timer.start();
-    WaitFor(
+    waitFor(
         QStringLiteral("the painting to settle"), [&] { return timer.elapsed() >= ms; }, ms + 1000);
 }
 
 // Grabs the window from the X framebuffer, with the frame when a window manager draws one.
 // Returns instead of throwing: it also runs inside a modal dialog's event loop.
-bool Grab(QWidget* window, const QString& path) {
-    if (!WaitFor(QStringLiteral("the window to be exposed"), [&] {
+bool grab(QWidget* window, const QString& path) {
+    if (!waitFor(QStringLiteral("the window to be exposed"), [&] {
             return window->windowHandle() != nullptr && window->windowHandle()->isExposed();
         })) {
         return false;
     }
     window->raise();
-    Settle();
+    settle();
     const QRect frame = window->frameGeometry();
     const QPixmap picture =
         window->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
@@ -176,7 +176,7 @@ bool Grab(QWidget* window, const QString& path) {
     return true;
 }
 
-void SelectRows(QTreeView* list, std::initializer_list<int> rows) {
+void selectRows(QTreeView* list, std::initializer_list<int> rows) {
     QItemSelectionModel* selection = list->selectionModel();
     selection->clearSelection();
     for (const int row : rows) {
@@ -189,32 +189,32 @@ void SelectRows(QTreeView* list, std::initializer_list<int> rows) {
 
 // The rooms tab filled from the proxy's answers, with the first room chosen as this computer's
 // and opened; cancelled afterwards, so nothing is stored.
-void GrabKonfig(pallidor::TfrmMain& window, const QString& path) {
+void grabKonfig(pallidor::TfrmMain& window, const QString& path) {
     bool grabbed = false;
     testsupport::ModalScript script;
     script.then<pallidor::TfrmKonfig>([&](pallidor::TfrmKonfig& konfig) {
         konfig.PageControl1->setCurrentWidget(konfig.tbsRoom);
-        if (WaitFor(QStringLiteral("the rooms"),
+        if (waitFor(QStringLiteral("the rooms"),
                     [&] { return konfig.tbsRoom->lstRooms->count() > 0; })) {
             konfig.tbsRoom->cmbLocalRoom->setCurrentIndex(
                 konfig.tbsRoom->cmbLocalRoom->findText(QStringLiteral("Raum 101")));
             konfig.tbsRoom->lstRooms->setCurrentRow(0);
-            WaitFor(QStringLiteral("the room's computers"),
+            waitFor(QStringLiteral("the room's computers"),
                     [&] { return konfig.tbsRoom->lstRoomPCs->count() > 0; });
-            grabbed = Grab(&konfig, path);
+            grabbed = grab(&konfig, path);
         }
         konfig.reject();
     });
-    testsupport::Named<QAction>(window, "mnuErweitertKonfig")->trigger();
-    Require(grabbed, "configuration dialog not grabbed");
+    testsupport::namedChild<QAction>(window, "mnuErweitertKonfig")->trigger();
+    require(grabbed, "configuration dialog not grabbed");
 }
 
 // Asks a computer for its screen and sends the desktop picture in its place with curl.
-void GrabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const QString& path) {
+void grabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const QString& path) {
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("screenshot.jpg"));
     QFile file(source);
-    Require(file.open(QIODevice::WriteOnly) && file.write(DesktopJpeg()) > 0, "no picture");
+    require(file.open(QIODevice::WriteOnly) && file.write(desktopJpeg()) > 0, "no picture");
     file.close();
 
     // curl sends from the loopback address; the console takes the picture only from the
@@ -222,42 +222,43 @@ void GrabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const
     proxy.sendClientDelete("10.1.0.107");
     proxy.sendClientUpdate({"127.0.0.1", "PC07", "greta.braun", "false"});
     int sender = -1;
-    Require(WaitFor(QStringLiteral("the sender's row"),
+    require(waitFor(QStringLiteral("the sender's row"),
                     [&] {
-                        for (int row = 0; row < window.Roster().rowCount(); ++row) {
-                            if (window.Roster().row(row).ip == "127.0.0.1") {
+                        for (int row = 0; row < window.roster().rowCount(); ++row) {
+                            if (window.roster().row(row).ip == "127.0.0.1") {
                                 sender = row;
                             }
                         }
                         return sender >= 0;
                     }),
             "sender not listed");
-    SelectRows(testsupport::Named<QTreeView>(window, "lvwClients"), {sender});
+    selectRows(testsupport::namedChild<QTreeView>(window, "lvwClients"), {sender});
     proxy.skipReceivedLines();
-    testsupport::Named<QToolButton>(window, "tlbScreenshot")->click();
-    Require(proxy.waitForLine("action,toclient").has_value(), "no screenshot request");
+    testsupport::namedChild<QToolButton>(window, "tlbScreenshot")->click();
+    require(proxy.waitForLine("action,toclient").has_value(), "no screenshot request");
 
     QProcess curl;
     curl.start(
         QStringLiteral("curl"),
         {QStringLiteral("-s"), QStringLiteral("-T"), source,
          QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg")
-             .arg(testsupport::Named<pallidor::TftpServer>(window, "tftpscreenshot")->port())});
-    Require(WaitFor(
+             .arg(
+                 testsupport::namedChild<pallidor::TftpServer>(window, "tftpscreenshot")->port())});
+    require(waitFor(
                 QStringLiteral("curl to end"), [&] { return curl.state() == QProcess::NotRunning; },
                 20000) &&
                 curl.exitCode() == 0,
             "curl did not send the picture");
-    Require(WaitFor(QStringLiteral("the screenshot window"),
+    require(waitFor(QStringLiteral("the screenshot window"),
                     [] { return pallidor::frmScreenCapture->isVisible(); }),
             "screenshot window not shown");
-    Require(Grab(pallidor::frmScreenCapture, path), "screenshot window not grabbed");
+    require(grab(pallidor::frmScreenCapture, path), "screenshot window not grabbed");
 }
 
-void TakePictures(const QString& folder) {
-    simproxy::SimProxy proxy(Classroom());
+void takePictures(const QString& folder) {
+    simproxy::SimProxy proxy(classroom());
     proxy.state().defaultAuth.userName = "s.berger";
-    Require(proxy.listen(QHostAddress(QString::fromLatin1(kProxyAddress))),
+    require(proxy.listen(QHostAddress(QString::fromLatin1(kProxyAddress))),
             "cannot listen on 127.0.0.1:9101 (is another console demo running?)");
     testsupport::MemorySettings settings;
     settings.values = {
@@ -265,27 +266,27 @@ void TakePictures(const QString& folder) {
 
     pallidor::TfrmMain window(settings);
     pallidor::frmMain = &window;
-    testsupport::Named<pallidor::TftpServer>(window, "tftpscreenshot")->setPort(0);
+    testsupport::namedChild<pallidor::TftpServer>(window, "tftpscreenshot")->setPort(0);
     window.FormCreate({});
-    pallidor::CreateSecondaryWindows();
+    pallidor::createSecondaryWindows();
     window.move(40, 40);
     window.resize(900, 540);
     window.show();
-    Require(
-        WaitFor(
+    require(
+        waitFor(
             QStringLiteral("the class in the list"),
-            [&] { return window.Roster().rowCount() == int(proxy.classroom().computers.size()); }),
+            [&] { return window.roster().rowCount() == int(proxy.classroom().computers.size()); }),
         "class not listed");
     // The proxy's name follows its reverse lookup.
-    WaitFor(QStringLiteral("the proxy's name"), [&] {
-        return testsupport::Named<QLabel>(window, "status2")->text() !=
+    waitFor(QStringLiteral("the proxy's name"), [&] {
+        return testsupport::namedChild<QLabel>(window, "status2")->text() !=
                QStringLiteral("Verbunden mit ");
     });
 
-    SelectRows(testsupport::Named<QTreeView>(window, "lvwClients"), {6, 7, 11});
-    Require(Grab(&window, folder + QStringLiteral("/main-window.png")), "main window not grabbed");
-    GrabKonfig(window, folder + QStringLiteral("/konfig.png"));
-    GrabScreenshot(window, proxy, folder + QStringLiteral("/screenshot-window.png"));
+    selectRows(testsupport::namedChild<QTreeView>(window, "lvwClients"), {6, 7, 11});
+    require(grab(&window, folder + QStringLiteral("/main-window.png")), "main window not grabbed");
+    grabKonfig(window, folder + QStringLiteral("/konfig.png"));
+    grabScreenshot(window, proxy, folder + QStringLiteral("/screenshot-window.png"));
     pallidor::frmMain = nullptr;
 }
 
@@ -294,11 +295,11 @@ void TakePictures(const QString& folder) {
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
     QApplication::setQuitOnLastWindowClosed(false);
-    pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));
+    pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     try {
-        Require(QDir().mkpath(folder), "no picture folder");
-        TakePictures(folder);
+        require(QDir().mkpath(folder), "no picture folder");
+        takePictures(folder);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "readme_pictures: %s\n", error.what());
         return 1;

@@ -15,7 +15,7 @@ void Administration::openKonfig() {
     const std::vector<DispatchTable::Registration> open = registerBranches(konfig.pointer());
     konfig->FormCreate();
     if (!session_.connected()) {
-        konfig->HideProxyTabs();
+        konfig->hideProxyTabs();
     }
     konfig.exec();
 }
@@ -24,7 +24,7 @@ void Administration::runFirstStartConfiguration() {
     ModalDialog<TfrmKonfig> konfig(session_, settings_, session_.ProxyHost(), dialogParent_);
     konfig->FormCreate();
     konfig->lblProxyDesc->hide();
-    konfig->HideProxyTabs();
+    konfig->hideProxyTabs();
     konfig.exec();
 }
 
@@ -34,7 +34,7 @@ std::vector<DispatchTable::Registration> Administration::registerBranches(
     const auto toRules = [konfig](void (*reply)(KonfigRules&, const ParamList&)) {
         return [konfig, reply](const ParamList& line) {
             if (!konfig.isNull()) {
-                reply(konfig->Rules(), line);
+                reply(konfig->rules(), line);
             }
         };
     };
@@ -42,21 +42,21 @@ std::vector<DispatchTable::Registration> Administration::registerBranches(
     std::vector<DispatchTable::Registration> registrations;
     registrations.push_back(
         table.add("sendsubclasslist", toRules([](KonfigRules& rules, const ParamList& line) {
-                      rules.rooms.SendSubclassList(line);
+                      rules.rooms.sendSubclassList(line);
                   })));
     registrations.push_back(
         table.add("sendsubclass", toRules([](KonfigRules& rules, const ParamList& line) {
-                      rules.rooms.SendSubclass(line);
+                      rules.rooms.sendSubclass(line);
                   })));
     registrations.push_back(
         table.add("configure", toRules([](KonfigRules& rules, const ParamList& line) {
-                      const std::string caction = AsciiLower(GetParamValue(line, "caction"));
+                      const std::string caction = asciiLower(GetParamValue(line, "caction"));
                       if (caction == "sendusers") {
-                          rules.users.SendUsers(line);
+                          rules.users.sendUsers(line);
                       } else if (caction == "sendsettings") {
-                          rules.invisible.SendSettings(line);
+                          rules.invisible.sendSettings(line);
                       } else if (caction == "userdetail") {
-                          rules.users.UserDetail(line);
+                          rules.users.userDetail(line);
                       }
                   })));
     return registrations;

@@ -7,7 +7,7 @@
 
 namespace pallidor {
 
-inline LineBuilder ConfigureLine(std::string_view caction) {
+inline LineBuilder configureLine(std::string_view caction) {
     LineBuilder line("configure");
     line.add("caction", caction);
     return line;

@@ -7,16 +7,16 @@
 namespace pallidor {
 namespace {
 
-std::vector<std::string> RawEntries(const ParamIndex& reply, const char* countKey,
+std::vector<std::string> rawEntries(const ParamIndex& reply, const char* countKey,
                                     const char* key) {
     return NumberedList(reply, countKey).values(key);
 }
 
 }  // namespace
 
-std::string UpdateInvisibleLine(const std::vector<std::string>& users,
+std::string updateInvisibleLine(const std::vector<std::string>& users,
                                 const std::vector<std::string>& hosts) {
-    return ConfigureLine("updateinvisible")
+    return configureLine("updateinvisible")
         .addNumbered("privuser", users, ListValues::Hex)
         .addNumbered("privhost", hosts, ListValues::Hex)
         .add("invusercount", std::to_string(users.size()))
@@ -25,13 +25,13 @@ std::string UpdateInvisibleLine(const std::vector<std::string>& users,
 }
 
 void InvisibleLists::cmdPCAddClick() {
-    add(InvisibleList::Hosts, WireText("PC hinzufügen"),
-        WireText("Bitte geben Sie den Namen des PC, der der Liste hinzugefügt werden soll, ein!"));
+    add(InvisibleList::Hosts, wireText("PC hinzufügen"),
+        wireText("Bitte geben Sie den Namen des PC, der der Liste hinzugefügt werden soll, ein!"));
 }
 
 void InvisibleLists::cmdUserAddClick() {
-    add(InvisibleList::Users, WireText("Benutzer hinzufügen"),
-        WireText("Bitte geben Sie den Benutzernamen ein, der der Liste hinzugefügt werden soll!"));
+    add(InvisibleList::Users, wireText("Benutzer hinzufügen"),
+        wireText("Bitte geben Sie den Benutzernamen ein, der der Liste hinzugefügt werden soll!"));
 }
 
 void InvisibleLists::add(InvisibleList list, const std::string& caption,
@@ -48,19 +48,19 @@ void InvisibleLists::remove(InvisibleList list) {
     }
 }
 
-void InvisibleLists::SendSettings(const ParamList& line) {
+void InvisibleLists::sendSettings(const ParamList& line) {
     const ParamIndex reply(line);
-    view_.setEntries(InvisibleList::Users, RawEntries(reply, "privusercount", "privuser"));
-    view_.setEntries(InvisibleList::Hosts, RawEntries(reply, "privhostcount", "privhost"));
+    view_.setEntries(InvisibleList::Users, rawEntries(reply, "privusercount", "privuser"));
+    view_.setEntries(InvisibleList::Hosts, rawEntries(reply, "privhostcount", "privhost"));
     filled_ = true;
-    sink_.SendToProxy(GetUsersLine());
+    sink_.SendToProxy(getUsersLine());
 }
 
-std::optional<std::string> InvisibleLists::UpdateLine() const {
+std::optional<std::string> InvisibleLists::updateLine() const {
     if (!filled_) {
         return std::nullopt;
     }
-    return UpdateInvisibleLine(view_.entries(InvisibleList::Users),
+    return updateInvisibleLine(view_.entries(InvisibleList::Users),
                                view_.entries(InvisibleList::Hosts));
 }
 

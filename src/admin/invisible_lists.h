@@ -15,7 +15,7 @@ namespace pallidor {
 enum class InvisibleList { Users, Hosts };
 
 // The entries are hex-encoded; the counts follow the entries.
-std::string UpdateInvisibleLine(const std::vector<std::string>& users,
+std::string updateInvisibleLine(const std::vector<std::string>& users,
                                 const std::vector<std::string>& hosts);
 
 class InvisibleView {
@@ -43,11 +43,11 @@ public:
 
     // Refills the users, then the computers, then asks for the accounts. A count that is not
     // a number throws ConversionError before its own list changes.
-    void SendSettings(const ParamList& line);
+    void sendSettings(const ParamList& line);
 
     // The "updateinvisible" line for OK; nothing until a reply has filled both lists in this
     // dialog, so that an early OK does not replace the proxy's lists with empty ones.
-    std::optional<std::string> UpdateLine() const;
+    std::optional<std::string> updateLine() const;
 
 private:
     void add(InvisibleList list, const std::string& caption, const std::string& prompt);

@@ -66,7 +66,7 @@ void KonfigInvisiblePage::setEntries(InvisibleList list, const std::vector<std::
 }
 
 void KonfigInvisiblePage::append(InvisibleList list, const std::string& entry) {
-    invisibleList(list)->addItem(FromWire(entry));
+    invisibleList(list)->addItem(fromWire(entry));
 }
 
 int KonfigInvisiblePage::selected(InvisibleList list) const {

@@ -52,11 +52,11 @@ KonfigLocalPage::KonfigLocalPage() {
 }
 
 std::string KonfigLocalPage::proxy() const {
-    return ToWire(edtProxy->text());
+    return toWire(edtProxy->text());
 }
 
 void KonfigLocalPage::setProxy(const std::string& proxy) {
-    edtProxy->setText(FromWire(proxy));
+    edtProxy->setText(fromWire(proxy));
 }
 
 ScreenshotSize KonfigLocalPage::screenshotSize() const {

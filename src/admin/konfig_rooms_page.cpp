@@ -78,11 +78,11 @@ void KonfigRoomsPage::bindHandlers(Rooms& rooms) {
 }
 
 std::string KonfigRoomsPage::roomName() const {
-    return ToWire(edtSelRoom->text());
+    return toWire(edtSelRoom->text());
 }
 
 void KonfigRoomsPage::setRoomName(const std::string& name) {
-    edtSelRoom->setText(FromWire(name));
+    edtSelRoom->setText(fromWire(name));
 }
 
 void KonfigRoomsPage::setRoomNameReadOnly(bool readOnly) {
@@ -102,7 +102,7 @@ void KonfigRoomsPage::setRoomComputers(const std::vector<std::string>& computers
 }
 
 void KonfigRoomsPage::appendRoomComputer(const std::string& computer) {
-    lstRoomPCs->addItem(FromWire(computer));
+    lstRoomPCs->addItem(fromWire(computer));
 }
 
 int KonfigRoomsPage::selectedRoomComputer() const {
@@ -119,7 +119,7 @@ void KonfigRoomsPage::setRooms(const std::vector<std::string>& rooms) {
     cmbLocalRoom->clear();
     cmbLocalRoom->addItem(QString());
     for (const std::string& room : rooms) {
-        cmbLocalRoom->addItem(FromWire(room));
+        cmbLocalRoom->addItem(fromWire(room));
     }
     // A combo box selects its first item by itself; the list starts without a selection.
     cmbLocalRoom->setCurrentIndex(-1);
@@ -130,7 +130,7 @@ void KonfigRoomsPage::selectLocalRoom(int item) {
 }
 
 std::string KonfigRoomsPage::localRoom() const {
-    return cmbLocalRoom->currentIndex() >= 0 ? ToWire(cmbLocalRoom->currentText()) : std::string();
+    return cmbLocalRoom->currentIndex() >= 0 ? toWire(cmbLocalRoom->currentText()) : std::string();
 }
 
 }  // namespace pallidor

@@ -6,11 +6,11 @@
 namespace pallidor {
 
 void KonfigRules::FormCreate() {
-    sink_.SendToProxy(ConfigureLine("getsettings").line());
-    sink_.SendToProxy(GetSubclassListLine());
-    local_.setProxy(settings_.ReadString("Proxy"));
-    local_.setScreenshotSize(ScreenshotSizeFromSetting(settings_.ReadString("screenshotsize")));
-    local_.setResizeTicked(ResizeTickedFromSetting(settings_.ReadString("screenshotresize")));
+    sink_.SendToProxy(configureLine("getsettings").line());
+    sink_.SendToProxy(getSubclassListLine());
+    local_.setProxy(settings_.readString("Proxy"));
+    local_.setScreenshotSize(screenshotSizeFromSetting(settings_.readString("screenshotsize")));
+    local_.setResizeTicked(resizeTickedFromSetting(settings_.readString("screenshotresize")));
     users.cmdNewUserClick();
 }
 
@@ -18,18 +18,18 @@ bool KonfigRules::cmdOKClick(std::string& proxyHost) {
     const std::string proxy = local_.proxy();
     if (proxy.empty()) {
         dialogs_.showMessage(
-            WireText("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!"));
+            wireText("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!"));
         return false;
     }
-    settings_.WriteString("Proxy", proxy);
+    settings_.writeString("Proxy", proxy);
     if (view_.roomTabShown()) {
-        settings_.WriteString("selectedroom", roomsView_.localRoom());
+        settings_.writeString("selectedroom", roomsView_.localRoom());
     }
-    settings_.WriteString("screenshotsize", ScreenshotSizeSetting(local_.screenshotSize()));
-    settings_.WriteString("screenshotresize", ResizeSetting(local_.resizeTicked()));
+    settings_.writeString("screenshotsize", screenshotSizeSetting(local_.screenshotSize()));
+    settings_.writeString("screenshotresize", resizeSetting(local_.resizeTicked()));
     proxyHost = proxy;
     if (view_.privTabShown()) {
-        if (const std::optional<std::string> line = invisible.UpdateLine()) {
+        if (const std::optional<std::string> line = invisible.updateLine()) {
             sink_.SendToProxy(*line);
         }
     }

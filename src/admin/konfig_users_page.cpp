@@ -89,7 +89,7 @@ void KonfigUsersPage::bindHandlers(UserAccounts& users) {
 }
 
 void KonfigUsersPage::setAddCaption(const std::string& caption) {
-    cmdAdd->setText(FromWire(caption));
+    cmdAdd->setText(fromWire(caption));
 }
 
 void KonfigUsersPage::setDeleteEnabled(bool enabled) {
@@ -97,11 +97,11 @@ void KonfigUsersPage::setDeleteEnabled(bool enabled) {
 }
 
 std::string KonfigUsersPage::userName() const {
-    return ToWire(edtUsername->text());
+    return toWire(edtUsername->text());
 }
 
 void KonfigUsersPage::setUserName(const std::string& name) {
-    edtUsername->setText(FromWire(name));
+    edtUsername->setText(fromWire(name));
 }
 
 void KonfigUsersPage::setUserNameReadOnly(bool readOnly) {
@@ -109,11 +109,11 @@ void KonfigUsersPage::setUserNameReadOnly(bool readOnly) {
 }
 
 std::string KonfigUsersPage::password1() const {
-    return ToWire(edtPassword1->text());
+    return toWire(edtPassword1->text());
 }
 
 std::string KonfigUsersPage::password2() const {
-    return ToWire(edtPassword2->text());
+    return toWire(edtPassword2->text());
 }
 
 void KonfigUsersPage::clearPasswords() {
@@ -130,7 +130,7 @@ void KonfigUsersPage::setPermission(int selection) {
 }
 
 void KonfigUsersPage::setDescription(const std::string& text) {
-    lblDesc->setText(FromWire(text));
+    lblDesc->setText(fromWire(text));
 }
 
 void KonfigUsersPage::setUsers(const std::vector<std::string>& rows) {

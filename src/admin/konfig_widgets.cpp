@@ -43,7 +43,7 @@ QLabel* wrappedLabel(const QString& text, const char* name, QWidget* parent) {
 std::vector<std::string> listRows(const QListWidget* list) {
     std::vector<std::string> rows;
     for (int row = 0; row < list->count(); ++row) {
-        rows.push_back(ToWire(list->item(row)->text()));
+        rows.push_back(toWire(list->item(row)->text()));
     }
     return rows;
 }
@@ -52,7 +52,7 @@ void setListRows(QListWidget* list, const std::vector<std::string>& rows) {
     const QSignalBlocker quiet(list);
     list->clear();
     for (const std::string& row : rows) {
-        list->addItem(FromWire(row));
+        list->addItem(fromWire(row));
     }
 }
 
@@ -70,7 +70,7 @@ void connectRowSelected(QListWidget* list, QObject* context,
                         std::function<void(const std::string&)> handler) {
     const auto run = [list, handler = std::move(handler)] {
         if (const int row = selectedListRow(list); row >= 0) {
-            handler(ToWire(list->item(row)->text()));
+            handler(toWire(list->item(row)->text()));
         }
     };
     connectGuarded(list, &QListWidget::itemSelectionChanged, context, run);

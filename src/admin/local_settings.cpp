@@ -2,7 +2,7 @@
 
 namespace pallidor {
 
-ScreenshotSize ScreenshotSizeFromSetting(const std::string& value) {
+ScreenshotSize screenshotSizeFromSetting(const std::string& value) {
     if (value == "640") {
         return ScreenshotSize::Size640;
     }
@@ -12,7 +12,7 @@ ScreenshotSize ScreenshotSizeFromSetting(const std::string& value) {
     return ScreenshotSize::Size800;
 }
 
-std::string ScreenshotSizeSetting(ScreenshotSize size) {
+std::string screenshotSizeSetting(ScreenshotSize size) {
     switch (size) {
         case ScreenshotSize::Size640:
             return "640";
@@ -24,11 +24,11 @@ std::string ScreenshotSizeSetting(ScreenshotSize size) {
     return "800";
 }
 
-bool ResizeTickedFromSetting(const std::string& value) {
+bool resizeTickedFromSetting(const std::string& value) {
     return value != "no";
 }
 
-std::string ResizeSetting(bool ticked) {
+std::string resizeSetting(bool ticked) {
     return ticked ? "yes" : "no";
 }
 

@@ -9,11 +9,11 @@ namespace pallidor {
 enum class ScreenshotSize { Size640, Size800, Size1024 };
 
 // "640" and "1024" choose their size; any other value, missing too, 800 x 600.
-ScreenshotSize ScreenshotSizeFromSetting(const std::string& value);
-std::string ScreenshotSizeSetting(ScreenshotSize size);
+ScreenshotSize screenshotSizeFromSetting(const std::string& value);
+std::string screenshotSizeSetting(ScreenshotSize size);
 
 // The box is ticked for any value but exactly "no".
-bool ResizeTickedFromSetting(const std::string& value);
-std::string ResizeSetting(bool ticked);
+bool resizeTickedFromSetting(const std::string& value);
+std::string resizeSetting(bool ticked);
 
 }  // namespace pallidor

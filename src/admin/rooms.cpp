@@ -8,24 +8,24 @@
 
 namespace pallidor {
 
-std::string GetSubclassLine(const std::string& room) {
+std::string getSubclassLine(const std::string& room) {
     return LineBuilder("getsubclass").add("subclass", StrToHexStr(room)).line();
 }
 
-std::string SetSubclassListLine(const std::string& room,
+std::string setSubclassListLine(const std::string& room,
                                 const std::vector<std::string>& computers) {
-    return ConfigureLine("setsubclasslist")
+    return configureLine("setsubclasslist")
         .add("subclass", StrToHexStr(room))
         .addNumbered("subclass", computers, ListValues::Hex)
         .add("subclasscount", std::to_string(computers.size()))
         .line();
 }
 
-std::string GetSubclassListLine() {
+std::string getSubclassListLine() {
     return LineBuilder("getsubclasslist").line();
 }
 
-int LocalRoomChoice(const std::vector<std::string>& rooms, const std::string& stored) {
+int localRoomChoice(const std::vector<std::string>& rooms, const std::string& stored) {
     int choice = -1;
     if (stored.empty()) {
         return choice;
@@ -41,7 +41,7 @@ int LocalRoomChoice(const std::vector<std::string>& rooms, const std::string& st
 void Rooms::lstRoomsClick(const std::string& row) {
     view_.setRoomNameReadOnly(true);
     view_.setRoomName(row);
-    sink_.SendToProxy(GetSubclassLine(row));
+    sink_.SendToProxy(getSubclassLine(row));
 }
 
 void Rooms::Button2Click() {
@@ -54,7 +54,7 @@ bool Rooms::roomNamed() {
     if (!view_.roomName().empty()) {
         return true;
     }
-    dialogs_.showMessage(WireText("Bitte geben Sie zuerst einen Namen für den Raum an!"));
+    dialogs_.showMessage(wireText("Bitte geben Sie zuerst einen Namen für den Raum an!"));
     view_.focusRoomName();
     return false;
 }
@@ -64,8 +64,8 @@ void Rooms::Button3Click() {
         return;
     }
     const std::optional<std::string> computer = dialogs_.inputBox(
-        WireText("PC hinzufügen"),
-        WireText("Bitte geben Sie den Namen des PCs ein, der hinzugefügt werden soll"));
+        wireText("PC hinzufügen"),
+        wireText("Bitte geben Sie den Namen des PCs ein, der hinzugefügt werden soll"));
     if (!computer) {
         return;
     }
@@ -95,21 +95,21 @@ void Rooms::Button5Click() {
 void Rooms::UpdateCurrentRoom() {
     const std::string room = view_.roomName();
     if (room.empty()) {
-        dialogs_.showMessage(WireText("Bitte tragen Sie einen Namen für den Raum ein!"));
+        dialogs_.showMessage(wireText("Bitte tragen Sie einen Namen für den Raum ein!"));
         return;
     }
-    sink_.SendToProxy(SetSubclassListLine(room, view_.roomComputers()));
+    sink_.SendToProxy(setSubclassListLine(room, view_.roomComputers()));
     view_.setRoomNameReadOnly(true);
-    sink_.SendToProxy(GetSubclassListLine());
+    sink_.SendToProxy(getSubclassListLine());
 }
 
-void Rooms::SendSubclassList(const ParamList& line) {
+void Rooms::sendSubclassList(const ParamList& line) {
     const std::vector<std::string> rooms = RoomMembers(line);
     view_.setRooms(rooms);
-    view_.selectLocalRoom(LocalRoomChoice(rooms, settings_.ReadString("selectedroom")));
+    view_.selectLocalRoom(localRoomChoice(rooms, settings_.readString("selectedroom")));
 }
 
-void Rooms::SendSubclass(const ParamList& line) {
+void Rooms::sendSubclass(const ParamList& line) {
     try {
         view_.setRoomComputers(RoomMembers(line));
     } catch (const ConversionError&) {

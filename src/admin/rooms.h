@@ -13,15 +13,15 @@
 namespace pallidor {
 
 // "action,getsubclass,subclass,<hex name>": the computers of one room.
-std::string GetSubclassLine(const std::string& room);
+std::string getSubclassLine(const std::string& room);
 // The room with all its computers, numbered in list order, then their count.
-std::string SetSubclassListLine(const std::string& room, const std::vector<std::string>& computers);
+std::string setSubclassListLine(const std::string& room, const std::vector<std::string>& computers);
 // "action,getsubclasslist".
-std::string GetSubclassListLine();
+std::string getSubclassListLine();
 
 // The item of the local-room list (an empty item, then `rooms`) that equals `stored`, the last
 // of equal ones; -1 when `stored` is empty or equals no room.
-int LocalRoomChoice(const std::vector<std::string>& rooms, const std::string& stored);
+int localRoomChoice(const std::vector<std::string>& rooms, const std::string& stored);
 
 class RoomsView {
 public:
@@ -64,9 +64,9 @@ public:
     // "sendsubclasslist": refills both lists, then selects the stored local room. A count that
     // is not a number throws ConversionError before anything changes; a stored value that is
     // not text throws after the refill.
-    void SendSubclassList(const ParamList& line);
+    void sendSubclassList(const ParamList& line);
     // "sendsubclass": refills the computers; a count that is not a number changes nothing.
-    void SendSubclass(const ParamList& line);
+    void sendSubclass(const ParamList& line);
 
 private:
     // False, after the message, when no room name has been given.

@@ -55,7 +55,7 @@ TfrmAbout::TfrmAbout(std::string programFile, QWidget* parent)
     layout->addWidget(panel, 1);
     layout->addWidget(OKButton, 0, Qt::AlignHCenter);
 
-    Guarded([this] { FormCreate(); });
+    guarded([this] { FormCreate(); });
 }
 
 void TfrmAbout::FormCreate() {

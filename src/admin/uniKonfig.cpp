@@ -61,10 +61,10 @@ TfrmKonfig::TfrmKonfig(LineSink& sink, SettingsStore& settings, std::string& pro
 }
 
 void TfrmKonfig::FormCreate() {
-    Guarded([this] { rules_.FormCreate(); });
+    guarded([this] { rules_.FormCreate(); });
 }
 
-void TfrmKonfig::HideProxyTabs() {
+void TfrmKonfig::hideProxyTabs() {
     // A hidden tab alone is still reached by Ctrl+Tab and the tab bar's arrow keys; a
     // disabled one is skipped by every way of changing pages.
     for (const int tab : {kUserTab, kPrivTab, kRoomTab}) {
@@ -89,16 +89,16 @@ bool TfrmKonfig::privTabShown() const {
 }
 
 void TfrmKonfig::showMessage(const std::string& text) {
-    ShowMessage(FromWire(text));
+    ShowMessage(fromWire(text));
 }
 
 std::optional<std::string> TfrmKonfig::inputBox(const std::string& caption,
                                                 const std::string& prompt) {
-    const std::optional<QString> text = InputBox(FromWire(caption), FromWire(prompt));
+    const std::optional<QString> text = showInputBox(fromWire(caption), fromWire(prompt));
     if (!text) {
         return std::nullopt;
     }
-    return ToWire(*text);
+    return toWire(*text);
 }
 
 }  // namespace pallidor

@@ -28,9 +28,9 @@ public:
     // The creation step; an error in it is shown and the dialog opens all the same.
     void FormCreate();
     // Hides the accounts, invisible-lists and rooms tabs, leaving the local settings.
-    void HideProxyTabs();
+    void hideProxyTabs();
     // Where the dispatcher's replies go while the dialog is open.
-    KonfigRules& Rules() { return rules_; }
+    KonfigRules& rules() { return rules_; }
 
     QTabWidget* PageControl1;
     QPushButton* cmdOK;

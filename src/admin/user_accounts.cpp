@@ -7,38 +7,38 @@
 
 namespace pallidor {
 
-std::string PermissionDescription(int selection) {
+std::string permissionDescription(int selection) {
     switch (selection) {
         case 0:
             return "Der Nutzer ist deaktiviert. Er kann sich nicht mehr anmelden!";
         case 1:
-            return WireText(
+            return wireText(
                 "Mit dieser Berechtigung kann der Nutzer alle normalen Aktionen ausführen. Er kann "
                 "jedoch nicht die Konfiguration bearbeiten oder Clients entladen.");
         default:
-            return WireText(
+            return wireText(
                 "Mit dieser Berechtigung kann der Nutzer praktisch alles in Pallidor machen. Gehen "
                 "Sie sorgfältig mit dieser Einstellung um!");
     }
 }
 
-std::string GetUsersLine() {
-    return ConfigureLine("getusers").line();
+std::string getUsersLine() {
+    return configureLine("getusers").line();
 }
 
-std::vector<std::string> SortedUserNames(std::vector<std::string> names) {
+std::vector<std::string> sortedUserNames(std::vector<std::string> names) {
     std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return AsciiLower(a) < AsciiLower(b);
+        return asciiLower(a) < asciiLower(b);
     });
     return names;
 }
 
 void UserAccounts::cmbPermissionChange() {
-    view_.setDescription(PermissionDescription(view_.permission()));
+    view_.setDescription(permissionDescription(view_.permission()));
 }
 
 void UserAccounts::cmdNewUserClick() {
-    view_.setAddCaption(WireText("Benutzer &hinzufügen"));
+    view_.setAddCaption(wireText("Benutzer &hinzufügen"));
     view_.setDeleteEnabled(false);
     view_.setPermission(1);
     view_.setUserName({});
@@ -48,9 +48,9 @@ void UserAccounts::cmdNewUserClick() {
 }
 
 void UserAccounts::lstUsersClick(const std::string& row) {
-    view_.setAddCaption(WireText("Benutzer ä&ndern"));
+    view_.setAddCaption(wireText("Benutzer ä&ndern"));
     view_.setDeleteEnabled(true);
-    sink_.SendToProxy(ConfigureLine("userdetail").add("username", row).line());
+    sink_.SendToProxy(configureLine("userdetail").add("username", row).line());
     view_.setUserName(row);
     view_.setUserNameReadOnly(true);
     view_.clearPasswords();
@@ -58,29 +58,29 @@ void UserAccounts::lstUsersClick(const std::string& row) {
 
 void UserAccounts::cmdAddClick() {
     if (view_.password1() != view_.password2()) {
-        dialogs_.showMessage(WireText("Die Passwörter stimmen nicht überein!"));
+        dialogs_.showMessage(wireText("Die Passwörter stimmen nicht überein!"));
         return;
     }
-    sink_.SendToProxy(ConfigureLine("updateuser")
+    sink_.SendToProxy(configureLine("updateuser")
                           .add("username", view_.userName())
                           .add("password", view_.password1())
                           .add("permission", std::to_string(view_.permission()))
                           .line());
-    sink_.SendToProxy(GetUsersLine());
+    sink_.SendToProxy(getUsersLine());
 }
 
 void UserAccounts::cmdDeleteUserClick() {
-    sink_.SendToProxy(ConfigureLine("deleteuser").add("username", view_.userName()).line());
-    sink_.SendToProxy(GetUsersLine());
+    sink_.SendToProxy(configureLine("deleteuser").add("username", view_.userName()).line());
+    sink_.SendToProxy(getUsersLine());
 }
 
-void UserAccounts::SendUsers(const ParamList& line) {
+void UserAccounts::sendUsers(const ParamList& line) {
     const ParamIndex reply(line);
-    view_.setUsers(SortedUserNames(NumberedList(reply, "usercount").values("user")));
+    view_.setUsers(sortedUserNames(NumberedList(reply, "usercount").values("user")));
 }
 
-void UserAccounts::UserDetail(const ParamList& line) {
-    const int level = StrToInt(GetParamValue(line, "permission"));
+void UserAccounts::userDetail(const ParamList& line) {
+    const int level = strToInt(GetParamValue(line, "permission"));
     view_.setPermission(level >= 0 && level < kPermissionCount ? level : -1);
     cmbPermissionChange();
 }

@@ -17,13 +17,13 @@ inline constexpr int kPermissionCount = 3;
 
 // The text shown for a selection index of the permission list; every index but 0 and 1
 // (none selected, -1, included) gives the administrator's.
-std::string PermissionDescription(int selection);
+std::string permissionDescription(int selection);
 
 // "action,configure,caction,getusers": asks for the whole user list.
-std::string GetUsersLine();
+std::string getUsersLine();
 
 // The rows as the sorted list box keeps them: alphabetical, ASCII letters folded.
-std::vector<std::string> SortedUserNames(std::vector<std::string> names);
+std::vector<std::string> sortedUserNames(std::vector<std::string> names);
 
 // The fields of the tab. The permission is a selection index, -1 for none.
 class UsersView {
@@ -59,8 +59,8 @@ public:
 
     // Dispatcher branches; a count or level that is not a number throws ConversionError
     // before anything changes.
-    void SendUsers(const ParamList& line);
-    void UserDetail(const ParamList& line);
+    void sendUsers(const ParamList& line);
+    void userDetail(const ParamList& line);
 
 private:
     UsersView& view_;

@@ -9,8 +9,8 @@
 
 namespace pallidor {
 
-void SetUpApplication() {
-    QApplication::setWindowIcon(ProgramIcon());
+void setUpApplication() {
+    QApplication::setWindowIcon(programIcon());
     // The standard dialogs (open, save, the overwrite question) and buttons speak German as
     // the console does; without the translations installed they stay English.
     auto* translator = new QTranslator(qApp);
@@ -18,7 +18,7 @@ void SetUpApplication() {
                          QLibraryInfo::path(QLibraryInfo::TranslationsPath))) {
         QCoreApplication::installTranslator(translator);
     }
-    InstallImmediateMnemonics();
+    installImmediateMnemonics();
 }
 
 }  // namespace pallidor

@@ -5,6 +5,6 @@
 
 namespace pallidor {
 
-void SetUpApplication();
+void setUpApplication();
 
 }  // namespace pallidor

@@ -17,26 +17,26 @@ int main(int argc, char* argv[]) {
     const std::vector<QByteArray> given(argv + 1, argv + argc);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
-    pallidor::SetUpApplication();
+    pallidor::setUpApplication();
     // Only closing the main window ends the program; a run without it lives on its own.
     QApplication::setQuitOnLastWindowClosed(false);
-    pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));
+    pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
 
     std::vector<std::string> arguments;
     for (const QByteArray& argument : given) {
-        arguments.push_back(pallidor::ToWire(QString::fromLocal8Bit(argument)));
+        arguments.push_back(pallidor::toWire(QString::fromLocal8Bit(argument)));
     }
 
     pallidor::RegistrySettings settings;
     pallidor::TfrmMain window(settings);
     pallidor::frmMain = &window;
     window.FormCreate(arguments);
-    pallidor::CreateSecondaryWindows();
+    pallidor::createSecondaryWindows();
 
-    if (pallidor::Application::Terminated()) {
+    if (pallidor::Application::terminated()) {
         return 0;
     }
-    if (pallidor::Application::ShowMainForm()) {
+    if (pallidor::Application::showMainForm()) {
         window.show();
     }
     return QApplication::exec();

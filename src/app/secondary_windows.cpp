@@ -9,8 +9,8 @@ namespace pallidor {
 
 TfrmAbout* frmAbout = nullptr;
 
-void CreateSecondaryWindows() {
-    frmAbout = new TfrmAbout(CurrentProgram().path, frmMain);
+void createSecondaryWindows() {
+    frmAbout = new TfrmAbout(currentProgram().path, frmMain);
     frmScreenCapture = new TfrmScreenCapture(frmMain);
 }
 

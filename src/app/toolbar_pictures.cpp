@@ -23,7 +23,7 @@ const QColor kGreyFace(0x8e, 0x95, 0x9d);
 // The monitor's screen, where the motif of a picture goes.
 const QRectF kScreen(7.8, 8.2, 16.4, 11.6);
 
-void DrawFace(QPainter& painter, const QColor& base) {
+void drawFace(QPainter& painter, const QColor& base) {
     QRadialGradient body(QPointF(16.0, 12.0), 17.0, QPointF(14.0, 7.0));
     body.setColorAt(0.0, base.lighter(145));
     body.setColorAt(0.55, base);
@@ -34,7 +34,7 @@ void DrawFace(QPainter& painter, const QColor& base) {
 }
 
 // The gloss lies over the motif too, as on a domed glass button.
-void DrawGloss(QPainter& painter) {
+void drawGloss(QPainter& painter) {
     QLinearGradient gloss(0.0, 1.5, 0.0, 14.0);
     gloss.setColorAt(0.0, QColor(255, 255, 255, 170));
     gloss.setColorAt(1.0, QColor(255, 255, 255, 0));
@@ -44,7 +44,7 @@ void DrawGloss(QPainter& painter) {
 }
 
 // Draws casing and stand around `kScreen`, filled with `screen`.
-void DrawMonitor(QPainter& painter, const QBrush& screen) {
+void drawMonitor(QPainter& painter, const QBrush& screen) {
     const QColor casing(0xe6, 0xe3, 0xda);
     painter.setPen(QPen(kOutline, 0.8));
     painter.setBrush(casing.darker(125));
@@ -63,46 +63,46 @@ void DrawMonitor(QPainter& painter, const QBrush& screen) {
     painter.drawRect(kScreen);
 }
 
-QLinearGradient ScreenGradient(const QColor& top, const QColor& bottom) {
+QLinearGradient screenGradient(const QColor& top, const QColor& bottom) {
     QLinearGradient gradient(kScreen.topLeft(), kScreen.bottomRight());
     gradient.setColorAt(0.0, top);
     gradient.setColorAt(1.0, bottom);
     return gradient;
 }
 
-QPen Stroke(const QColor& color, qreal width) {
+QPen stroke(const QColor& color, qreal width) {
     return QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
 }
 
-void DrawLocked(QPainter& painter) {
-    DrawMonitor(painter, ScreenGradient(QColor(0x3a, 0x44, 0x52), QColor(0x0c, 0x0f, 0x14)));
+void drawLocked(QPainter& painter) {
+    drawMonitor(painter, screenGradient(QColor(0x3a, 0x44, 0x52), QColor(0x0c, 0x0f, 0x14)));
     // A faint reflection tells a dark screen from a hole.
-    painter.setPen(Stroke(QColor(255, 255, 255, 70), 1.2));
+    painter.setPen(stroke(QColor(255, 255, 255, 70), 1.2));
     painter.drawLine(kScreen.topLeft() + QPointF(2.0, 4.5), kScreen.topLeft() + QPointF(6.5, 1.5));
 }
 
-void DrawUnlocked(QPainter& painter) {
+void drawUnlocked(QPainter& painter) {
     QRadialGradient lit(kScreen.center(), 9.0);
     lit.setColorAt(0.0, QColor(0xc8, 0xff, 0xa8));
     lit.setColorAt(1.0, QColor(0x2c, 0xb0, 0x1c));
-    DrawMonitor(painter, lit);
+    drawMonitor(painter, lit);
 }
 
-void DrawPrompt(QPainter& painter) {
-    DrawMonitor(painter, QColor(0x08, 0x08, 0x0a));
+void drawPrompt(QPainter& painter) {
+    drawMonitor(painter, QColor(0x08, 0x08, 0x0a));
     const QPointF origin = kScreen.topLeft();
-    painter.setPen(Stroke(QColor(0xf0, 0xf0, 0xf0), 1.3));
+    painter.setPen(stroke(QColor(0xf0, 0xf0, 0xf0), 1.3));
     painter.drawPolyline(QPolygonF(
         {origin + QPointF(2.2, 3.0), origin + QPointF(5.0, 5.6), origin + QPointF(2.2, 8.2)}));
     painter.drawLine(origin + QPointF(7.0, 8.4), origin + QPointF(11.0, 8.4));
 }
 
-void DrawMagnifier(QPainter& painter) {
-    DrawMonitor(painter, ScreenGradient(QColor(0x9c, 0xc4, 0xec), QColor(0x3e, 0x6e, 0xb0)));
+void drawMagnifier(QPainter& painter) {
+    drawMonitor(painter, screenGradient(QColor(0x9c, 0xc4, 0xec), QColor(0x3e, 0x6e, 0xb0)));
     const QPointF lens = kScreen.center() + QPointF(-1.5, -1.0);
-    painter.setPen(Stroke(kOutline, 3.0));
+    painter.setPen(stroke(kOutline, 3.0));
     painter.drawLine(lens + QPointF(3.5, 3.5), lens + QPointF(9.0, 9.0));
-    painter.setPen(Stroke(QColor(0x7a, 0x4a, 0x22), 1.8));
+    painter.setPen(stroke(QColor(0x7a, 0x4a, 0x22), 1.8));
     painter.drawLine(lens + QPointF(4.2, 4.2), lens + QPointF(8.8, 8.8));
     QRadialGradient glass(lens - QPointF(1.5, 1.5), 5.0);
     glass.setColorAt(0.0, QColor(255, 255, 255, 230));
@@ -112,7 +112,7 @@ void DrawMagnifier(QPainter& painter) {
     painter.drawEllipse(lens, 4.0, 4.0);
 }
 
-void DrawMailbox(QPainter& painter) {
+void drawMailbox(QPainter& painter) {
     painter.setPen(QPen(kOutline, 0.8));
     painter.setBrush(QColor(0x8a, 0x5a, 0x2e));
     painter.drawRect(QRectF(14.0, 18.0, 3.5, 9.0));
@@ -131,17 +131,17 @@ void DrawMailbox(QPainter& painter) {
     metal.setColorAt(1.0, QColor(0x2e, 0x4a, 0x7a));
     painter.setBrush(metal);
     painter.drawPath(body);
-    painter.setPen(Stroke(QColor(0x1c, 0x2c, 0x4c), 1.0));
+    painter.setPen(stroke(QColor(0x1c, 0x2c, 0x4c), 1.0));
     painter.drawLine(QPointF(9.5, 11.0), QPointF(9.5, 18.5));
 
-    painter.setPen(Stroke(kOutline, 1.0));
+    painter.setPen(stroke(kOutline, 1.0));
     painter.drawLine(QPointF(21.0, 14.0), QPointF(21.0, 5.5));
     painter.setPen(QPen(kOutline, 0.7));
     painter.setBrush(QColor(0xe0, 0x20, 0x20));
     painter.drawRect(QRectF(21.0, 5.5, 4.5, 3.0));
 }
 
-void DrawKeyboard(QPainter& painter) {
+void drawKeyboard(QPainter& painter) {
     const QPolygonF tray(
         {QPointF(7.0, 11.0), QPointF(25.0, 11.0), QPointF(27.5, 22.0), QPointF(4.5, 22.0)});
     QLinearGradient casing(0.0, 11.0, 0.0, 22.0);
@@ -166,17 +166,17 @@ void DrawKeyboard(QPainter& painter) {
     painter.drawRect(QRectF(11.0, 20.1, 10.0, 1.6));
 }
 
-void DrawProgram(QPainter& painter) {
-    DrawMonitor(painter, ScreenGradient(QColor(0x3c, 0x72, 0x4a), QColor(0x1a, 0x40, 0x26)));
+void drawProgram(QPainter& painter) {
+    drawMonitor(painter, screenGradient(QColor(0x3c, 0x72, 0x4a), QColor(0x1a, 0x40, 0x26)));
     const QPointF origin = kScreen.topLeft();
     // Chalk on the board: a letter, a line of writing, and the tray below.
-    painter.setPen(Stroke(QColor(0xf4, 0xf4, 0xee), 1.0));
+    painter.setPen(stroke(QColor(0xf4, 0xf4, 0xee), 1.0));
     painter.drawPolyline(QPolygonF(
         {origin + QPointF(1.8, 7.0), origin + QPointF(3.8, 1.8), origin + QPointF(5.8, 7.0)}));
     painter.drawLine(origin + QPointF(2.6, 5.0), origin + QPointF(5.0, 5.0));
     painter.drawLine(origin + QPointF(8.0, 3.0), origin + QPointF(14.0, 3.0));
     painter.drawLine(origin + QPointF(8.0, 6.0), origin + QPointF(12.5, 6.0));
-    painter.setPen(Stroke(QColor(0x9a, 0x6a, 0x3a), 1.0));
+    painter.setPen(stroke(QColor(0x9a, 0x6a, 0x3a), 1.0));
     painter.drawLine(origin + QPointF(1.0, 10.0), origin + QPointF(15.4, 10.0));
 }
 
@@ -196,9 +196,9 @@ public:
         painter->setRenderHint(QPainter::Antialiasing);
         painter->translate(QRectF(rect).center() - QPointF(side, side) / 2.0);
         painter->scale(side / kGrid, side / kGrid);
-        DrawFace(*painter, picture_.face);
+        drawFace(*painter, picture_.face);
         picture_.drawMotif(*painter);
-        DrawGloss(*painter);
+        drawGloss(*painter);
         painter->restore();
     }
 
@@ -219,18 +219,18 @@ private:
 
 }  // namespace
 
-QIcon ToolbarIcon(ToolbarPicture picture) {
+QIcon toolbarIcon(ToolbarPicture picture) {
     static const std::array<Picture, 6> kPictures = {{
-        {kGreyFace, DrawLocked},
-        {QColor(0xdc, 0xc8, 0x9a), DrawMailbox},
-        {QColor(0x80, 0x4c, 0xb8), DrawPrompt},
-        {kGreyFace, DrawMagnifier},
-        {kGreyFace, DrawUnlocked},
-        {QColor(0xc8, 0x2c, 0x28), DrawKeyboard},
+        {kGreyFace, drawLocked},
+        {QColor(0xdc, 0xc8, 0x9a), drawMailbox},
+        {QColor(0x80, 0x4c, 0xb8), drawPrompt},
+        {kGreyFace, drawMagnifier},
+        {kGreyFace, drawUnlocked},
+        {QColor(0xc8, 0x2c, 0x28), drawKeyboard},
     }};
     return QIcon(new PictureEngine(kPictures.at(static_cast<std::size_t>(picture))));
 }
 
-QIcon ProgramIcon() {
-    return QIcon(new PictureEngine({QColor(0x2a, 0x6c, 0xd8), DrawProgram}));
+QIcon programIcon() {
+    return QIcon(new PictureEngine({QColor(0x2a, 0x6c, 0xd8), drawProgram}));
 }

@@ -13,5 +13,5 @@ enum class ToolbarPicture {
 };
 
 // Drawn as vector art, so every size renders crisply; nominal size 32 x 32.
-QIcon ToolbarIcon(ToolbarPicture picture);
-QIcon ProgramIcon();
+QIcon toolbarIcon(ToolbarPicture picture);
+QIcon programIcon();

@@ -104,7 +104,7 @@ QToolButton* TfrmMain::addToolButton(const QString& caption, int picture) {
     auto* button = new QToolButton(this);
     // The caption's "&" stays a mnemonic: QAbstractButton grabs Alt+letter for it.
     button->setText(caption);
-    button->setIcon(ToolbarIcon(static_cast<ToolbarPicture>(picture)));
+    button->setIcon(toolbarIcon(static_cast<ToolbarPicture>(picture)));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
@@ -211,7 +211,7 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
         const Qt::KeyboardModifiers shift =
             key->modifiers() & (Qt::ShiftModifier | Qt::ControlModifier | Qt::AltModifier);
         if (key->key() == Qt::Key_F5) {
-            Guarded([this] { classroom_.RequestClientList(); });
+            guarded([this] { classroom_.RequestClientList(); });
             return true;
         }
         if (key->key() == Qt::Key_A && (key->modifiers() & Qt::ControlModifier)) {
@@ -230,8 +230,8 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 }
 
 void TfrmMain::FormCreate(const std::vector<std::string>& arguments) {
-    Guarded([&] {
-        session_.ProxyHost() = settings_.ReadString("Proxy");
+    guarded([&] {
+        session_.ProxyHost() = settings_.readString("Proxy");
         if (session_.ProxyHost().empty()) {
             ShowMessage(QStringLiteral("Bitte stellen Sie den Proxy ein!"));
             administration_.runFirstStartConfiguration();
@@ -267,7 +267,7 @@ void TfrmMain::wsckError() {
         "Sie können versuchen, die Verbindung erneut aufzubauen!"));
     mnuDateiAnmelden->setEnabled(false);
     setErweitertEnabled(true);
-    if (!Application::ShowMainForm()) {
+    if (!Application::showMainForm()) {
         Application::Terminate();
     }
 }
@@ -298,12 +298,12 @@ void TfrmMain::showAuthLevel(int level) {
 }
 
 void TfrmMain::showUserName(const std::string& name) {
-    status[1]->setText(FromWire(name));
+    status[1]->setText(fromWire(name));
 }
 
 // The client list.
 
-std::vector<int> TfrmMain::SelectedRows() const {
+std::vector<int> TfrmMain::selectedRows() const {
     std::vector<int> rows;
     for (const QModelIndex& index : lvwClients->selectionModel()->selectedRows()) {
         rows.push_back(index.row());
@@ -312,7 +312,7 @@ std::vector<int> TfrmMain::SelectedRows() const {
     return rows;
 }
 
-int TfrmMain::FocusedRow() const {
+int TfrmMain::focusedRow() const {
     const QModelIndex current = lvwClients->selectionModel()->currentIndex();
     return current.isValid() ? current.row() : -1;
 }
@@ -354,8 +354,8 @@ void TfrmMain::tlbUnlockAllClick() {
 // One item per row, remembering the row's position at the time the menu opens.
 void TfrmMain::fillSingleComputerMenu(QMenu* menu, std::string_view clientCommand) {
     menu->clear();
-    for (int row = 0; row < Roster().rowCount(); ++row) {
-        QAction* item = menu->addAction(FromWire(Roster().row(row).computerName));
+    for (int row = 0; row < roster().rowCount(); ++row) {
+        QAction* item = menu->addAction(fromWire(roster().row(row).computerName));
         connectGuarded(item, &QAction::triggered, this,
                        [this, row, clientCommand] { classroom_.sendToRowAt(row, clientCommand); });
     }
@@ -386,9 +386,9 @@ void TfrmMain::tlbShutdownClick() {
 }
 
 void TfrmMain::tlbScreenshotClick() {
-    const int row = FocusedRow();
+    const int row = focusedRow();
     if (row >= 0) {
-        screenshots_.request(Roster().row(row).ip);
+        screenshots_.request(roster().row(row).ip);
     }
 }
 
@@ -407,7 +407,7 @@ void TfrmMain::mnuInfoAboutClick() {
 // Reading the command line.
 
 void TfrmMain::showMessage(const std::string& text) {
-    ShowMessage(FromWire(text));
+    ShowMessage(fromWire(text));
 }
 
 void TfrmMain::beep() {
@@ -415,13 +415,13 @@ void TfrmMain::beep() {
 }
 
 void TfrmMain::showHelpBox(const std::string& text, const std::string& caption) {
-    QMessageBox box(QMessageBox::Information, FromWire(caption), FromWire(text), QMessageBox::Ok,
+    QMessageBox box(QMessageBox::Information, fromWire(caption), fromWire(text), QMessageBox::Ok,
                     this);
     box.exec();
 }
 
 void TfrmMain::hideMainWindow() {
-    Application::SetShowMainForm(false);
+    Application::setShowMainForm(false);
 }
 
 void TfrmMain::requestQuit() {

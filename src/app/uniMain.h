@@ -12,7 +12,6 @@
 #include <vector>
 
 #include "admin/administration.h"
-#include "platform/client_list_model.h"
 #include "commands/client_details.h"
 #include "commands/command_dialogs.h"
 #include "commands/screenshots.h"
@@ -21,6 +20,7 @@
 #include "connection/proxy_session.h"
 #include "connection/settings_store.h"
 #include "connection/sign_in.h"
+#include "platform/client_list_model.h"
 
 namespace pallidor {
 
@@ -37,7 +37,7 @@ public:
     void FormCreate(const std::vector<std::string>& arguments);
 
     // What the window shows, for reading only.
-    const ClientRoster& Roster() const { return classroom_.Roster(); }
+    const ClientRoster& roster() const { return classroom_.roster(); }
     int AuthLevel() const { return signIn_.AuthLevel(); }
 
 protected:
@@ -53,7 +53,7 @@ private:
     void fillSingleComputerMenu(QMenu* menu, std::string_view clientCommand);
     void setErweitertEnabled(bool enabled);
     // The row with the list's focus mark, or -1.
-    int FocusedRow() const;
+    int focusedRow() const;
 
     // Handlers.
     void mnuDateiAnmeldenClick();
@@ -82,7 +82,7 @@ private:
     void wsckError();
 
     // What the classroom and the sign-in show here.
-    std::vector<int> SelectedRows() const override;
+    std::vector<int> selectedRows() const override;
     void showLockAll(bool active) override;
     void showAuthLevel(int level) override;
     void showUserName(const std::string& name) override;
@@ -136,6 +136,6 @@ private:
 // The one main window, set before its creation step runs.
 extern TfrmMain* frmMain;
 // Creates the About and screenshot windows, hidden until used.
-void CreateSecondaryWindows();
+void createSecondaryWindows();
 
 }  // namespace pallidor

@@ -6,25 +6,25 @@
 
 namespace pallidor {
 
-std::string AnswerText(std::string_view computerName, std::string_view answer) {
-    std::string text = WireText("Der Schüler PC ");
+std::string answerText(std::string_view computerName, std::string_view answer) {
+    std::string text = wireText("Der Schüler PC ");
     text.append(computerName);
     text.append(" antwortete mit der folgenden Nachricht:\r\n\r\n");
     text.append(answer);
     return text;
 }
 
-std::string AnswerCaption(std::string_view computerName) {
+std::string answerCaption(std::string_view computerName) {
     return "Pallidor Antwort von " + std::string(computerName);
 }
 
-std::optional<std::string> ReplyLine(std::string_view sendingClient, std::string_view message,
+std::optional<std::string> replyLine(std::string_view sendingClient, std::string_view message,
                                      bool allowAnswer) {
-    const std::optional<std::string> command = MessageCommand(message, allowAnswer);
+    const std::optional<std::string> command = messageCommand(message, allowAnswer);
     if (!command) {
         return std::nullopt;
     }
-    return SingleComputerLine(sendingClient, *command);
+    return singleComputerLine(sendingClient, *command);
 }
 
 }  // namespace pallidor

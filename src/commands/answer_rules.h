@@ -9,10 +9,10 @@
 namespace pallidor {
 
 // The heading naming the computer, one empty line, then the answer; lines end in CR LF.
-std::string AnswerText(std::string_view computerName, std::string_view answer);
-std::string AnswerCaption(std::string_view computerName);
+std::string answerText(std::string_view computerName, std::string_view answer);
+std::string answerCaption(std::string_view computerName);
 // The reply in the single-computer form to `sendingClient`; nothing for an empty message.
-std::optional<std::string> ReplyLine(std::string_view sendingClient, std::string_view message,
+std::optional<std::string> replyLine(std::string_view sendingClient, std::string_view message,
                                      bool allowAnswer);
 
 }  // namespace pallidor

@@ -3,7 +3,7 @@
 namespace pallidor {
 
 // The administrator controls (forcing a shutdown, killing a process) are for AuthLevel 2.
-inline bool AdministratorControls(int authLevel) {
+inline bool administratorControls(int authLevel) {
     return authLevel == 2;
 }
 

@@ -8,7 +8,7 @@
 namespace pallidor {
 
 // True when the key was Esc and the button was pressed.
-inline bool PressCancelButton(QKeyEvent* event, QPushButton* cancel) {
+inline bool pressCancelButton(QKeyEvent* event, QPushButton* cancel) {
     if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
         return false;
     }

@@ -23,7 +23,7 @@ public:
     void open();
 
 private:
-    void OnProcessList(const QPointer<TfrmClientDetails>& details, const ParamList& line);
+    void onProcessList(const QPointer<TfrmClientDetails>& details, const ParamList& line);
 
     Classroom& classroom_;
     const SignIn& signIn_;

@@ -26,18 +26,18 @@ CommandDialogs::CommandDialogs(Classroom& classroom, const SignIn& signIn, LineS
     : classroom_(classroom), signIn_(signIn), proxy_(proxy), dialogParent_(dialogParent) {}
 
 DispatchTable::Registration CommandDialogs::registerAnswers(DispatchTable& table) {
-    return table.add("message", [this](const ParamList& line) { OnStudentMessage(line); });
+    return table.add("message", [this](const ParamList& line) { onStudentMessage(line); });
 }
 
 void CommandDialogs::run() {
-    const AskedCommand command = ExecAndRead<TfrmRun>(
-        [](const TfrmRun& dialog) { return RunCommand(dialog.program()); }, dialogParent_);
+    const AskedCommand command = execAndRead<TfrmRun>(
+        [](const TfrmRun& dialog) { return runCommand(dialog.program()); }, dialogParent_);
     sendAsked(command);
 }
 
 void CommandDialogs::message() {
-    const std::optional<MessageInput> input = AskForMessage(dialogParent_);
-    sendAsked(input ? AskedCommand(MessageCommand(input->message, input->allowAnswer))
+    const std::optional<MessageInput> input = askForMessage(dialogParent_);
+    sendAsked(input ? AskedCommand(messageCommand(input->message, input->allowAnswer))
                     : std::nullopt);
 }
 
@@ -48,10 +48,10 @@ void CommandDialogs::sendAsked(const AskedCommand& command) {
 }
 
 void CommandDialogs::sendKeys() {
-    const AskedCommand command = ExecAndRead<TfrmSendKeys>(
+    const AskedCommand command = execAndRead<TfrmSendKeys>(
         [](const TfrmSendKeys& dialog) {
             return dialog.result() == QDialog::Accepted
-                       ? std::optional<std::string>(SendKeysCommand(dialog.keys()))
+                       ? std::optional<std::string>(sendKeysCommand(dialog.keys()))
                        : std::nullopt;
         },
         dialogParent_);
@@ -59,20 +59,20 @@ void CommandDialogs::sendKeys() {
 }
 
 void CommandDialogs::shutdown() {
-    const AskedCommand command = ExecAndRead<TfrmShutdown>(
+    const AskedCommand command = execAndRead<TfrmShutdown>(
         [](const TfrmShutdown& dialog) {
             return dialog.result() == QDialog::Accepted
-                       ? std::optional<std::string>(ShutdownCommand(dialog.mode()))
+                       ? std::optional<std::string>(shutdownCommand(dialog.mode()))
                        : std::nullopt;
         },
         signIn_.AuthLevel(), dialogParent_);
     sendAsked(command);
 }
 
-void CommandDialogs::OnStudentMessage(const ParamList& line) {
+void CommandDialogs::onStudentMessage(const ParamList& line) {
     const std::string sendingClient = GetParamValue(line, "sendingclient");
     auto* window = new TfrmMessage(proxy_, dialogParent_);
-    window->SetAnswer(sendingClient, classroom_.ClientLookup(sendingClient),
+    window->setAnswer(sendingClient, classroom_.ClientLookup(sendingClient),
                       HexStrToStr(GetParamValue(line, "message")));
     window->show();
 }

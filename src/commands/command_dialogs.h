@@ -32,7 +32,7 @@ public:
 private:
     // Sends what a dialog asked for, if anything, to the selected rows.
     void sendAsked(const std::optional<std::optional<std::string>>& command);
-    void OnStudentMessage(const ParamList& line);
+    void onStudentMessage(const ParamList& line);
 
     Classroom& classroom_;
     const SignIn& signIn_;

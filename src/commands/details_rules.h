@@ -15,13 +15,13 @@ inline constexpr std::string_view kGetProcessList = "action|getprocesslist";
 // The processes of a "sendprocesslist" reply in the order received: "processcount" entries
 // (an empty or missing count is 0), each "process<i>" decoded from hex text, a missing one
 // empty. Throws ConversionError for a count that is not an integer.
-std::vector<std::string> ProcessListFromReply(const ParamIndex& reply);
+std::vector<std::string> processListFromReply(const ParamIndex& reply);
 
 // "Details für <name>", while loading with " - bitte warten, Listen werden geladen".
-std::string DetailsCaption(std::string_view computerName, bool loading);
+std::string detailsCaption(std::string_view computerName, bool loading);
 
 // "action|killprocess|processfilename|" and the selected name as listed, raw. Throws
 // ConsoleError, the list's index error, when `selected` names no entry.
-std::string KillCommand(const std::vector<std::string>& processes, int selected);
+std::string killCommand(const std::vector<std::string>& processes, int selected);
 
 }  // namespace pallidor

@@ -2,7 +2,7 @@
 
 namespace pallidor {
 
-std::string MemoToWire(std::string_view memo) {
+std::string memoToWire(std::string_view memo) {
     std::string wire;
     wire.reserve(memo.size());
     for (const char c : memo) {
@@ -14,7 +14,7 @@ std::string MemoToWire(std::string_view memo) {
     return wire;
 }
 
-std::string WireToMemo(std::string_view wire) {
+std::string wireToMemo(std::string_view wire) {
     std::string memo;
     memo.reserve(wire.size());
     for (std::size_t i = 0; i < wire.size(); ++i) {

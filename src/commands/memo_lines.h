@@ -7,8 +7,8 @@
 namespace pallidor {
 
 // Every LF becomes CR LF.
-std::string MemoToWire(std::string_view memo);
+std::string memoToWire(std::string_view memo);
 // Every CR LF becomes LF; a lone CR stays.
-std::string WireToMemo(std::string_view wire);
+std::string wireToMemo(std::string_view wire);
 
 }  // namespace pallidor

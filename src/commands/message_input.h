@@ -16,6 +16,6 @@ struct MessageInput {
 
 // Runs a new message dialog modally and reads it once it has closed; nothing when it was
 // destroyed during its run.
-std::optional<MessageInput> AskForMessage(QWidget* parent);
+std::optional<MessageInput> askForMessage(QWidget* parent);
 
 }  // namespace pallidor

@@ -4,14 +4,14 @@
 
 namespace pallidor {
 
-std::optional<std::string> RunCommand(std::string_view program) {
+std::optional<std::string> runCommand(std::string_view program) {
     if (program.empty()) {
         return std::nullopt;
     }
     return "action|run|program|" + StrToHexStr(program);
 }
 
-std::optional<std::string> MessageCommand(std::string_view message, bool allowAnswer) {
+std::optional<std::string> messageCommand(std::string_view message, bool allowAnswer) {
     if (message.empty()) {
         return std::nullopt;
     }

@@ -6,11 +6,11 @@
 
 namespace pallidor {
 
-void ScreenshotState::Requested(std::string ip) {
+void ScreenshotState::requested(std::string ip) {
     ScreenshotRequests.insert(std::move(ip));
 }
 
-bool ScreenshotState::WriteFile(std::string_view fileName, std::string_view peerIp) {
+bool ScreenshotState::writeFile(std::string_view fileName, std::string_view peerIp) {
     const auto requested = ScreenshotRequests.find(peerIp);
     if (fileName != "screenshot.jpg" || ScreenshotBusy || requested == ScreenshotRequests.end()) {
         return false;
@@ -21,7 +21,7 @@ bool ScreenshotState::WriteFile(std::string_view fileName, std::string_view peer
     return true;
 }
 
-void ScreenshotState::TransferComplete(std::string bytes,
+void ScreenshotState::transferComplete(std::string bytes,
                                        const std::function<void(const std::string&)>& show) {
     struct Release {
         ScreenshotState& reception;

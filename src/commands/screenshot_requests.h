@@ -20,15 +20,15 @@ public:
     std::set<std::string, std::less<>> ScreenshotRequests;
 
     // tlbScreenshotClick, after the request line went out.
-    void Requested(std::string ip);
+    void requested(std::string ip);
 
     // tftpscreenshotWriteFile: whether the write request is granted. peerIp is dotted IPv4 text.
-    bool WriteFile(std::string_view fileName, std::string_view peerIp);
+    bool writeFile(std::string_view fileName, std::string_view peerIp);
 
     // tftpscreenshotTransferComplete: show gets the received bytes; whether it succeeds, stops
     // on a settings error (which passes without a message) or throws, the console is idle
     // afterwards and the bytes are released.
-    void TransferComplete(std::string bytes, const std::function<void(const std::string&)>& show);
+    void transferComplete(std::string bytes, const std::function<void(const std::string&)>& show);
 };
 
 }  // namespace pallidor

@@ -4,7 +4,7 @@
 
 namespace pallidor {
 
-PixelSize ScreenshotClientSize(std::string_view screenshotsize) {
+PixelSize screenshotClientSize(std::string_view screenshotsize) {
     if (screenshotsize == "640") {
         return {640, 480};
     }
@@ -14,11 +14,11 @@ PixelSize ScreenshotClientSize(std::string_view screenshotsize) {
     return {800, 600};
 }
 
-bool ScreenshotFitted(std::string_view screenshotresize) {
+bool screenshotFitted(std::string_view screenshotresize) {
     return screenshotresize == "yes";
 }
 
-PixelRect FitCentred(PixelSize picture, PixelSize area) {
+PixelRect fitCentred(PixelSize picture, PixelSize area) {
     if (picture.width <= 0 || picture.height <= 0) {
         return {area.width / 2, area.height / 2, 0, 0};
     }

@@ -20,12 +20,12 @@ struct PixelRect {
 };
 
 // The client area for the setting "screenshotsize": "640", "800" or "1024", anything else 800.
-PixelSize ScreenshotClientSize(std::string_view screenshotsize);
+PixelSize screenshotClientSize(std::string_view screenshotsize);
 
 // Only an exact "yes" in "screenshotresize" fits the picture into the window.
-bool ScreenshotFitted(std::string_view screenshotresize);
+bool screenshotFitted(std::string_view screenshotresize);
 
 // The largest rectangle of the picture's aspect ratio inside the area, centred in it.
-PixelRect FitCentred(PixelSize picture, PixelSize area);
+PixelRect fitCentred(PixelSize picture, PixelSize area);
 
 }  // namespace pallidor

@@ -15,11 +15,11 @@ Screenshots::Screenshots(LineSink& proxy, SettingsStore& settings, QObject* owne
     // Both decisions run on the user-interface thread.
     tftpscreenshot_->onWriteFile = [this](const std::string& fileName, const std::string& peerIp) {
         bool granted = false;
-        Guarded([&] { granted = tftpscreenshotWriteFile(fileName, peerIp); });
+        guarded([&] { granted = tftpscreenshotWriteFile(fileName, peerIp); });
         return granted;
     };
     tftpscreenshot_->onTransferComplete = [this](std::string bytes, bool) {
-        Guarded([&] { tftpscreenshotTransferComplete(std::move(bytes)); });
+        guarded([&] { tftpscreenshotTransferComplete(std::move(bytes)); });
     };
 }
 
@@ -30,17 +30,17 @@ void Screenshots::start() {
 }
 
 void Screenshots::request(const std::string& ip) {
-    proxy_.SendToProxy(SingleComputerLine(ip, "action|sendscreenshot"));
-    state_.Requested(ip);
+    proxy_.SendToProxy(singleComputerLine(ip, "action|sendscreenshot"));
+    state_.requested(ip);
 }
 
 bool Screenshots::tftpscreenshotWriteFile(const std::string& fileName, const std::string& peerIp) {
-    return state_.WriteFile(fileName, peerIp);
+    return state_.writeFile(fileName, peerIp);
 }
 
 void Screenshots::tftpscreenshotTransferComplete(std::string bytes) {
-    state_.TransferComplete(std::move(bytes), [this](const std::string& received) {
-        frmScreenCapture->ShowScreenshot(received, settings_);
+    state_.transferComplete(std::move(bytes), [this](const std::string& received) {
+        frmScreenCapture->showScreenshot(received, settings_);
     });
 }
 

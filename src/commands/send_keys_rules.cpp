@@ -4,7 +4,7 @@
 
 namespace pallidor {
 
-std::string_view KeyToken(KeyButton button) {
+std::string_view keyToken(KeyButton button) {
     switch (button) {
         case KeyButton::Up:
             return "{up}";
@@ -30,7 +30,7 @@ std::string_view KeyToken(KeyButton button) {
     return {};
 }
 
-std::string SendKeysCommand(std::string_view keys) {
+std::string sendKeysCommand(std::string_view keys) {
     return "action|sendkeys|keystosend|" + StrToHexStr(keys);
 }
 

@@ -10,6 +10,6 @@ namespace pallidor {
 // the mode is shut down.
 int ShutdownMode(bool shutdown, bool restart, bool logoff, bool forced);
 // "action|shutdown|shutdown_mode|" and the mode in decimal.
-std::string ShutdownCommand(int mode);
+std::string shutdownCommand(int mode);
 
 }  // namespace pallidor

@@ -13,7 +13,7 @@
 namespace pallidor {
 namespace {
 
-QLineEdit* ReadOnlyField(const char* name, QWidget* parent) {
+QLineEdit* readOnlyField(const char* name, QWidget* parent) {
     auto* field = named(new QLineEdit(parent), name);
     field->setReadOnly(true);
     return field;
@@ -31,9 +31,9 @@ TfrmClientDetails::TfrmClientDetails(CommandSender sendToSelectedClients, QWidge
       lblCompName(named(new QLabel(QStringLiteral("Computername:"), tbsClient), "lblCompName")),
       lblUserName(named(new QLabel(QStringLiteral("Benutzername:"), tbsClient), "lblUserName")),
       lblIP(named(new QLabel(QStringLiteral("IP Adresse:"), tbsClient), "lblIP")),
-      edtComputerName(ReadOnlyField("edtComputerName", tbsClient)),
-      edtUserName(ReadOnlyField("edtUserName", tbsClient)),
-      edtIP(ReadOnlyField("edtIP", tbsClient)),
+      edtComputerName(readOnlyField("edtComputerName", tbsClient)),
+      edtUserName(readOnlyField("edtUserName", tbsClient)),
+      edtIP(readOnlyField("edtIP", tbsClient)),
       lstProc(named(new QListWidget(tbsProc), "lstProc")),
       cmdRefresh(named(new QPushButton(QStringLiteral("Au&ffrischen"), tbsProc), "cmdRefresh")),
       cmdKill(named(new QPushButton(QStringLiteral("Prozess &killen"), tbsProc), "cmdKill")),
@@ -77,24 +77,24 @@ TfrmClientDetails::TfrmClientDetails(CommandSender sendToSelectedClients, QWidge
 
 void TfrmClientDetails::FormCreate(int authLevel) {
     send_(std::string(kGetProcessList));
-    cmdKill->setEnabled(AdministratorControls(authLevel));
+    cmdKill->setEnabled(administratorControls(authLevel));
 }
 
 void TfrmClientDetails::setCaption(const std::string& caption) {
-    setWindowTitle(FromWire(caption));
+    setWindowTitle(fromWire(caption));
 }
 
 void TfrmClientDetails::setProcesses(std::vector<std::string> processes) {
     processes_ = std::move(processes);
     lstProc->clear();
     for (const std::string& name : processes_) {
-        lstProc->addItem(FromWire(name));
+        lstProc->addItem(fromWire(name));
     }
 }
 
 bool TfrmClientDetails::eventFilter(QObject* watched, QEvent* event) {
     if (watched == lstProc && event->type() == QEvent::KeyPress) {
-        Guarded([this, event] { lstProcKeyDown(*static_cast<QKeyEvent*>(event)); });
+        guarded([this, event] { lstProcKeyDown(*static_cast<QKeyEvent*>(event)); });
     }
     return QDialog::eventFilter(watched, event);
 }
@@ -113,7 +113,7 @@ void TfrmClientDetails::cmdRefreshClick() {
 // The selected entry, not the one with the focus mark: a list can have that mark alone.
 void TfrmClientDetails::cmdKillClick() {
     const QList<QListWidgetItem*> selected = lstProc->selectedItems();
-    send_(KillCommand(processes_, selected.isEmpty() ? -1 : lstProc->row(selected.front())));
+    send_(killCommand(processes_, selected.isEmpty() ? -1 : lstProc->row(selected.front())));
 }
 
 void TfrmClientDetails::cmdCancelClick() {

@@ -18,7 +18,7 @@ public:
 
     // Fills the window for the answer `answer` (decoded) from `sendingClient`, which the
     // client list names `computerName`. Texts are wire bytes.
-    void SetAnswer(const std::string& sendingClient, const std::string& computerName,
+    void setAnswer(const std::string& sendingClient, const std::string& computerName,
                    const std::string& answer);
 
     QPlainTextEdit* memMessage;

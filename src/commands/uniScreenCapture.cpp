@@ -29,16 +29,16 @@ class ScreenImage : public QWidget {
 public:
     using QWidget::QWidget;
 
-    const QImage& Picture() const { return picture_; }
+    const QImage& picture() const { return picture_; }
 
-    void SetPicture(QImage picture) {
+    void setPicture(QImage picture) {
         picture_ = std::move(picture);
-        FollowPicture();
+        followPicture();
     }
 
-    void SetFitted(bool fitted) {
+    void setFitted(bool fitted) {
         fitted_ = fitted;
-        FollowPicture();
+        followPicture();
     }
 
 protected:
@@ -49,13 +49,13 @@ protected:
             return;
         }
         const PixelRect target =
-            FitCentred({picture_.width(), picture_.height()}, {width(), height()});
+            fitCentred({picture_.width(), picture_.height()}, {width(), height()});
         painter.setRenderHint(QPainter::SmoothPixmapTransform);
         painter.drawImage(QRect(target.x, target.y, target.width, target.height), picture_);
     }
 
 private:
-    void FollowPicture() {
+    void followPicture() {
         if (!fitted_) {
             resize(picture_.size());
         }
@@ -73,7 +73,7 @@ TfrmScreenCapture::TfrmScreenCapture(QWidget* parent)
       mnuDateiTRS1(named(mnuDatei->addSeparator(), "mnuDateiTRS1")),
       mnuDateiClose(
           named(mnuDatei->addAction(QStringLiteral("Fenster &schließen")), "mnuDateiClose")),
-      scroller(new QScrollArea(this)),
+      scroller_(new QScrollArea(this)),
       imgScreen(named(new ScreenImage, "imgScreen")),
       dlgSave(named(new QFileDialog(this), "dlgSave")) {
     setObjectName(QStringLiteral("frmScreenCapture"));
@@ -82,10 +82,10 @@ TfrmScreenCapture::TfrmScreenCapture(QWidget* parent)
     connectGuarded(mnuSaveImage, &QAction::triggered, this, [this] { mnuSaveImageClick(); });
     connectGuarded(mnuDateiClose, &QAction::triggered, this, [this] { mnuDateiCloseClick(); });
 
-    scroller->setFrameShape(QFrame::NoFrame);
-    scroller->setWidgetResizable(true);
-    scroller->setWidget(imgScreen);
-    setCentralWidget(scroller);
+    scroller_->setFrameShape(QFrame::NoFrame);
+    scroller_->setWidgetResizable(true);
+    scroller_->setWidget(imgScreen);
+    setCentralWidget(scroller_);
 
     dlgSave->setAcceptMode(QFileDialog::AcceptSave);
     dlgSave->setFileMode(QFileDialog::AnyFile);
@@ -97,22 +97,22 @@ TfrmScreenCapture::TfrmScreenCapture(QWidget* parent)
     };
 }
 
-void TfrmScreenCapture::ShowScreenshot(const std::string& bytes, SettingsStore& settings) {
+void TfrmScreenCapture::showScreenshot(const std::string& bytes, SettingsStore& settings) {
     show();
     raise();
     activateWindow();
-    const PixelSize client = ScreenshotClientSize(settings.ReadString("screenshotsize"));
-    SetClientSize({client.width, client.height});
-    const bool fitted = ScreenshotFitted(settings.ReadString("screenshotresize"));
-    scroller->setWidgetResizable(fitted);
-    imgScreen->SetFitted(fitted);
-    if (std::optional<QImage> picture = LoadJpeg(bytes)) {
-        imgScreen->SetPicture(std::move(*picture));
-        pictureBytes = bytes;
+    const PixelSize client = screenshotClientSize(settings.readString("screenshotsize"));
+    setClientSize({client.width, client.height});
+    const bool fitted = screenshotFitted(settings.readString("screenshotresize"));
+    scroller_->setWidgetResizable(fitted);
+    imgScreen->setFitted(fitted);
+    if (std::optional<QImage> picture = loadJpeg(bytes)) {
+        imgScreen->setPicture(std::move(*picture));
+        pictureBytes_ = bytes;
     }
 }
 
-void TfrmScreenCapture::SetClientSize(QSize client) {
+void TfrmScreenCapture::setClientSize(QSize client) {
     // The client area is the central widget; the menu bar takes the rest of the window.
     layout()->activate();
     resize(client + size() - centralWidget()->size());
@@ -120,16 +120,16 @@ void TfrmScreenCapture::SetClientSize(QSize client) {
 
 void TfrmScreenCapture::mnuSaveImageClick() {
     const QString fileName = askSaveFileName();
-    if (fileName.isEmpty() || imgScreen->Picture().isNull()) {
+    if (fileName.isEmpty() || imgScreen->picture().isNull()) {
         return;
     }
     QFile file(fileName);
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
-        throw ConsoleError(ToWire(QStringLiteral("Die Datei %1 kann nicht erstellt werden.")
+        throw ConsoleError(toWire(QStringLiteral("Die Datei %1 kann nicht erstellt werden.")
                                       .arg(QDir::toNativeSeparators(fileName))));
     }
-    const auto size = static_cast<qint64>(pictureBytes.size());
-    if (file.write(pictureBytes.data(), size) != size || !file.flush()) {
+    const auto size = static_cast<qint64>(pictureBytes_.size());
+    if (file.write(pictureBytes_.data(), size) != size || !file.flush()) {
         throw ConsoleError("Stream-Schreibfehler");
     }
 }

@@ -25,7 +25,7 @@ public:
     // The display steps of a completed transfer: shows the window, sizes it and lays the
     // picture out from the settings, then replaces the picture when the bytes decode. A
     // settings error stops at its step; bytes that do not decode leave the previous picture.
-    void ShowScreenshot(const std::string& bytes, SettingsStore& settings);
+    void showScreenshot(const std::string& bytes, SettingsStore& settings);
 
     void mnuSaveImageClick();
     void mnuDateiCloseClick();
@@ -34,17 +34,17 @@ public:
     std::function<QString()> askSaveFileName;
 
 private:
-    void SetClientSize(QSize client);
+    void setClientSize(QSize client);
 
     QMenu* mnuDatei;
     QAction* mnuSaveImage;
     QAction* mnuDateiTRS1;
     QAction* mnuDateiClose;
-    QScrollArea* scroller;
+    QScrollArea* scroller_;
     ScreenImage* imgScreen;
     QFileDialog* dlgSave;
     // The received bytes of the picture shown, written out as they are when saving.
-    std::string pictureBytes;
+    std::string pictureBytes_;
 };
 
 // The one screenshot window, created hidden at start.

@@ -67,12 +67,12 @@ QPushButton* TfrmSendKeys::keyButton(const QString& caption, const char* name, K
                                      QWidget* parent) {
     auto* button = named(new QPushButton(caption, parent), name);
     connectGuarded(button, &QPushButton::clicked, this,
-                   [this, key] { edtKeys->setText(edtKeys->text() + FromWire(KeyToken(key))); });
+                   [this, key] { edtKeys->setText(edtKeys->text() + fromWire(keyToken(key))); });
     return button;
 }
 
 std::string TfrmSendKeys::keys() const {
-    return ToWire(edtKeys->text());
+    return toWire(edtKeys->text());
 }
 
 }  // namespace pallidor

@@ -42,11 +42,11 @@ TfrmSendMessage::TfrmSendMessage(QWidget* parent)
 }
 
 std::string TfrmSendMessage::message() const {
-    return MemoToWire(ToWire(memMessage->toPlainText()));
+    return memoToWire(toWire(memMessage->toPlainText()));
 }
 
 void TfrmSendMessage::keyPressEvent(QKeyEvent* event) {
-    if (!PressCancelButton(event, cmdCancel)) {
+    if (!pressCancelButton(event, cmdCancel)) {
         FreeOnCloseDialog::keyPressEvent(event);
     }
 }

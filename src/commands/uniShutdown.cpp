@@ -51,7 +51,7 @@ TfrmShutdown::TfrmShutdown(int authLevel, QWidget* parent)
 }
 
 void TfrmShutdown::FormCreate(int authLevel) {
-    chkForce->setEnabled(AdministratorControls(authLevel));
+    chkForce->setEnabled(administratorControls(authLevel));
 }
 
 int TfrmShutdown::mode() const {

@@ -10,22 +10,23 @@ Classroom::Classroom(LineSink& proxy, SettingsStore& settings, ClassroomView& vi
 std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTable& table) {
     std::vector<DispatchTable::Registration> registrations;
     registrations.push_back(table.add("refresh", [this](const ParamList& line) {
-        RefreshBranch(rosterContext(), line);
-        RunToDoActions(toDoActions_, roster_.rows(), proxy_, options_.quitAfterActions, quit_);
+        refreshBranch(rosterContext(), line);
+        runToDoActions(toDoActions_, roster_.rows(), proxy_, options_.quitAfterActions, quit_);
+    }));
+    registrations.push_back(table.add("clientupdate", [this](const ParamList& line) {
+        clientUpdateBranch(rosterContext(), line);
     }));
     registrations.push_back(table.add(
-        "clientupdate", [this](const ParamList& line) { ClientUpdateBranch(rosterContext(), line); }));
-    registrations.push_back(table.add(
-        "clientdelete", [this](const ParamList& line) { ClientDeleteBranch(roster_, line); }));
+        "clientdelete", [this](const ParamList& line) { clientDeleteBranch(roster_, line); }));
     registrations.push_back(table.add("sendsubclass", [this](const ParamList& line) {
-        SendSubclassBranch(roster_, proxy_, line);
+        sendSubclassBranch(roster_, proxy_, line);
     }));
     return registrations;
 }
 
 void Classroom::readCommandLine(const std::vector<std::string>& arguments,
                                 CommandLinePorts& ports) {
-    ReadCommandLine(arguments, options_, toDoActions_, ports);
+    pallidor::readCommandLine(arguments, options_, toDoActions_, ports);
 }
 
 RosterContext Classroom::rosterContext() {
@@ -34,7 +35,7 @@ RosterContext Classroom::rosterContext() {
 
 void Classroom::RequestClientList() {
     pallidor::RequestClientList(roster_, proxy_, options_.roomParam,
-                                [this] { return settings_.ReadString("selectedroom"); });
+                                [this] { return settings_.readString("selectedroom"); });
 }
 
 void Classroom::clearClientList() {
@@ -47,16 +48,16 @@ std::string Classroom::ClientLookup(const std::string& ip) const {
 
 void Classroom::SendToSelectedClients(std::string_view clientCommand) {
     std::vector<std::string> destinations;
-    for (const int row : view_.SelectedRows()) {
+    for (const int row : view_.selectedRows()) {
         destinations.push_back(roster_.row(row).ip);
     }
-    const ToClientEnvelope envelope = ToSendableClients(destinations, clientCommand);
+    const ToClientEnvelope envelope = toSendableClients(destinations, clientCommand);
     proxy_.SendToProxy(envelope.line);
-    ReportLeftOut(envelope.leftOut);
+    reportLeftOut(envelope.leftOut);
 }
 
 const ClientEntry* Classroom::firstSelected() const {
-    const std::vector<int> selected = view_.SelectedRows();
+    const std::vector<int> selected = view_.selectedRows();
     return selected.empty() ? nullptr : &roster_.row(selected.front());
 }
 
@@ -66,7 +67,7 @@ bool Classroom::sendToAllRows(std::string_view clientCommand) {
     for (int row = 0; row < roster_.rowCount(); ++row) {
         destinations.push_back(roster_.row(row).ip);
     }
-    const ToClientEnvelope envelope = ToSendableClients(destinations, clientCommand);
+    const ToClientEnvelope envelope = toSendableClients(destinations, clientCommand);
     proxy_.SendToProxy(envelope.line);
     return envelope.leftOut;
 }
@@ -76,7 +77,7 @@ void Classroom::setLockAll(std::string_view clientCommand, bool active) {
     const bool leftOut = sendToAllRows(clientCommand);
     lockAllActive_ = active;
     view_.showLockAll(active);
-    ReportLeftOut(leftOut);
+    reportLeftOut(leftOut);
 }
 
 void Classroom::lockAll() {
@@ -91,7 +92,7 @@ void Classroom::unlockAll() {
 // position now, and for none when the list has shrunk below it.
 void Classroom::sendToRowAt(int position, std::string_view clientCommand) {
     if (position < roster_.rowCount()) {
-        proxy_.SendToProxy(SingleComputerLine(roster_.row(position).ip, clientCommand));
+        proxy_.SendToProxy(singleComputerLine(roster_.row(position).ip, clientCommand));
     }
 }
 

@@ -21,7 +21,7 @@ namespace pallidor {
 class ClassroomView {
 public:
     // Rows of the client list that are selected, in display order.
-    virtual std::vector<int> SelectedRows() const = 0;
+    virtual std::vector<int> selectedRows() const = 0;
     // Shows that locking all is in force, or clears that.
     virtual void showLockAll(bool active) = 0;
 
@@ -40,7 +40,7 @@ public:
     // The command line, read once while the main window is created.
     void readCommandLine(const std::vector<std::string>& arguments, CommandLinePorts& ports);
 
-    const ClientRoster& Roster() const { return roster_; }
+    const ClientRoster& roster() const { return roster_; }
     // For the list view's model, which follows the rows.
     ClientRoster& rosterForView() { return roster_; }
 

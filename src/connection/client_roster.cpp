@@ -23,7 +23,7 @@ public:
 
 SilentListener silentListener;
 
-int Sign(int value) {
+int sign(int value) {
     return (value > 0) - (value < 0);
 }
 
@@ -31,7 +31,7 @@ int Sign(int value) {
 
 int lvwClientsCompare(const ClientEntry& row1, const ClientEntry& row2) {
     // std::string::compare orders bytes as unsigned char and a prefix first.
-    return Sign(AsciiLower(row1.computerName).compare(AsciiLower(row2.computerName)));
+    return sign(asciiLower(row1.computerName).compare(asciiLower(row2.computerName)));
 }
 
 ClientRoster::ClientRoster() : listener_(&silentListener) {}
@@ -71,7 +71,7 @@ int ClientRoster::indexOf(std::string_view ip) const {
 }
 
 bool ClientRoster::admits(std::string_view computerName) const {
-    return !roomFilterActive_ || foldedMembers_.contains(AsciiLower(computerName));
+    return !roomFilterActive_ || foldedMembers_.contains(asciiLower(computerName));
 }
 
 ClientRoster::Update ClientRoster::UpdateClient(std::string_view ip, std::string_view computerName,
@@ -86,7 +86,7 @@ ClientRoster::Update ClientRoster::UpdateClient(std::string_view ip, std::string
     }
     auto row = std::make_unique<Row>(Row{ClientEntry{std::string(ip), std::string(computerName),
                                                      std::string(userName), std::string(locked)},
-                                         AsciiLower(computerName), nextSerial_++});
+                                         asciiLower(computerName), nextSerial_++});
     insert(std::move(row));
     return Update::Inserted;
 }
@@ -96,7 +96,7 @@ void ClientRoster::assign(Row& row, std::string_view computerName, std::string_v
     row.entry.computerName = computerName;
     row.entry.userName = userName;
     row.entry.locked = locked;
-    row.sortKey = AsciiLower(computerName);
+    row.sortKey = asciiLower(computerName);
 }
 
 void ClientRoster::updateInPlace(Row& row, std::string_view computerName, std::string_view userName,
@@ -176,7 +176,7 @@ void ClientRoster::clear() {
 void ClientRoster::setRoomFilter(std::vector<std::string> members) {
     foldedMembers_.clear();
     for (const std::string& member : members) {
-        foldedMembers_.insert(AsciiLower(member));
+        foldedMembers_.insert(asciiLower(member));
     }
     roomMembers_ = std::move(members);
     roomFilterActive_ = true;

@@ -10,19 +10,19 @@ constexpr char kHelpText[] =
     "Informationen zu Befehlszeilenparameter finden Sie in der Dokumentation Pallidor.pdf!";
 constexpr char kHelpCaption[] = "Informationen zu Befehlszeilenkommandos";
 
-bool IsValueAt(const std::vector<std::string>& args, std::size_t at) {
+bool isValueAt(const std::vector<std::string>& args, std::size_t at) {
     return at < args.size() && !args[at].empty() && args[at][0] != '/';
 }
 
 }  // namespace
 
-void ReadCommandLine(const std::vector<std::string>& args, CommandLineOptions& options,
+void readCommandLine(const std::vector<std::string>& args, CommandLineOptions& options,
                      ToDoQueue& queue, CommandLinePorts& ports) {
     for (std::size_t i = 0; i < args.size(); ++i) {
         // Copied: the ports may run nested handlers while it is still needed.
         const std::string arg = args[i];
         if (arg == "/room" || arg == "/lock" || arg == "/unlock") {
-            if (!IsValueAt(args, i + 1)) {
+            if (!isValueAt(args, i + 1)) {
                 ports.showMessage("Parameterwert fuer " + arg + " nicht angegeben! Ignoriert!");
                 continue;
             }
@@ -33,7 +33,7 @@ void ReadCommandLine(const std::vector<std::string>& args, CommandLineOptions& o
                 queue.push({arg.substr(1), value, ""});
             }
         } else if (arg == "/message") {
-            if (!IsValueAt(args, i + 1) || !IsValueAt(args, i + 2)) {
+            if (!isValueAt(args, i + 1) || !isValueAt(args, i + 2)) {
                 ports.showMessage("Parameterwerte fuer /message nicht angegeben! Ignoriert!");
                 continue;
             }

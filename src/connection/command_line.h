@@ -28,7 +28,7 @@ struct CommandLineOptions {
 };
 
 // `args` without the program name; its size is asked afresh at every step.
-void ReadCommandLine(const std::vector<std::string>& args, CommandLineOptions& options,
+void readCommandLine(const std::vector<std::string>& args, CommandLineOptions& options,
                      ToDoQueue& queue, CommandLinePorts& ports);
 
 }  // namespace pallidor

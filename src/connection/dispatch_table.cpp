@@ -45,9 +45,9 @@ DispatchTable::Registration DispatchTable::addEnding(std::string action, Branch 
 DispatchTable::Registration DispatchTable::add(std::string action,
                                                std::function<void(const ParamList&)> branch) {
     return addEnding(std::move(action), Branch([branch = std::move(branch)](const ParamList& line) {
-                   branch(line);
-                   return LineEnd::ProcessEvents;
-               }));
+                         branch(line);
+                         return LineEnd::ProcessEvents;
+                     }));
 }
 
 void DispatchTable::remove(const std::string& action, int id) {
@@ -63,7 +63,7 @@ void DispatchTable::remove(const std::string& action, int id) {
 
 void DispatchTable::TreatQuery(const std::string& line) {
     const ParamList params = SplitQueryLine(line);
-    const auto found = branches_.find(AsciiLower(GetParamValue(params, "action")));
+    const auto found = branches_.find(asciiLower(GetParamValue(params, "action")));
     // A copy: the branch may open or close a dialog that changes the table.
     const Branch branch = found == branches_.end() ? Branch() : found->second.back().branch;
     if (!branch || branch(params) == LineEnd::ProcessEvents) {

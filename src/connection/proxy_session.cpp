@@ -16,7 +16,7 @@ constexpr std::chrono::seconds kExitSendStall{10};
 // Deepest nesting of passes over the received lines.
 constexpr int kMaxLinePasses = 32;
 
-void Notify(const std::function<void()>& handler) {
+void notify(const std::function<void()>& handler) {
     if (handler) {
         handler();
     }
@@ -45,7 +45,7 @@ ProxySession::~ProxySession() {
 }
 
 void ProxySession::openConnection() {
-    wsck_->setHost(FromWire(proxyHost_));
+    wsck_->setHost(fromWire(proxyHost_));
     wsck_->setPort(kProxyPort);
     wsck_->open();
 }
@@ -72,17 +72,17 @@ void ProxySession::lookupPeerName(std::function<void(const QString&)> done) {
 void ProxySession::SendToProxy(const std::string& line) {
     // A handler that goes on once the program is ending (its dialog or download cut short)
     // sends nothing more.
-    if (Application::Terminated()) {
+    if (Application::terminated()) {
         return;
     }
     wsck_->send(line);
 }
 
 void ProxySession::wsckConnect() {
-    Guarded([this] {
+    guarded([this] {
         connectionFailed_ = false;
         receiveBuffer_.discardIncompleteLine();
-        Notify(onConnect);
+        notify(onConnect);
     });
 }
 
@@ -98,7 +98,7 @@ void ProxySession::wsckRead(std::string bytes) {
     }
     ++linePasses_;
     handOnLines();
-    while (heldReads_ > 0 && !Application::Terminated()) {
+    while (heldReads_ > 0 && !Application::terminated()) {
         --heldReads_;
         handOnLines();
     }
@@ -109,8 +109,8 @@ void ProxySession::handOnLines() {
     // An error ends this pass; complete lines still waiting follow with the next bytes. Once
     // the program is ending (the updater started, a "/quit" run done) no further line is
     // handled, so nothing more is sent.
-    Guarded([this] {
-        while (!Application::Terminated()) {
+    guarded([this] {
+        while (!Application::terminated()) {
             std::optional<std::string> line = receiveBuffer_.takeLine();
             if (!line) {
                 break;
@@ -121,16 +121,16 @@ void ProxySession::handOnLines() {
 }
 
 void ProxySession::wsckDisconnect() {
-    Guarded([this] {
+    guarded([this] {
         wsck_->close();
-        Notify(onDisconnect);
+        notify(onDisconnect);
     });
 }
 
 void ProxySession::wsckError() {
-    Guarded([this] {
+    guarded([this] {
         connectionFailed_ = true;
-        Notify(onError);
+        notify(onError);
     });
 }
 

@@ -13,7 +13,7 @@ namespace {
 
 constexpr std::string_view kNoRoom = "spec_noroom";
 
-std::string RefreshRequest() {
+std::string refreshRequest() {
     return LineBuilder("refresh").line();
 }
 
@@ -28,11 +28,11 @@ void UpdateClient(const RosterContext& context, std::string_view ip, std::string
                   std::string_view userName, std::string_view locked) {
     const auto update = context.roster.UpdateClient(ip, computerName, userName, locked);
     if (update == ClientRoster::Update::Inserted && context.lockAllActive()) {
-        context.sink.SendToProxy(AutoLockLine(ip));
+        context.sink.SendToProxy(autoLockLine(ip));
     }
 }
 
-void RefreshBranch(const RosterContext& context, const ParamList& params) {
+void refreshBranch(const RosterContext& context, const ParamList& params) {
     const ParamIndex line(params);
     const ClientRoster::Rebuild rebuild(context.roster);
     const NumberedList entries(line, "clientcount");
@@ -44,25 +44,25 @@ void RefreshBranch(const RosterContext& context, const ParamList& params) {
     }
 }
 
-void ClientUpdateBranch(const RosterContext& context, const ParamList& line) {
+void clientUpdateBranch(const RosterContext& context, const ParamList& line) {
     UpdateClient(context, GetParamValue(line, "ip"),
                  HexStrToStr(GetParamValue(line, "computername")),
                  HexStrToStr(GetParamValue(line, "username")), GetParamValue(line, "locked"));
 }
 
-void ClientDeleteBranch(ClientRoster& roster, const ParamList& line) {
+void clientDeleteBranch(ClientRoster& roster, const ParamList& line) {
     roster.DeleteClient(GetParamValue(line, "ip"));
 }
 
-void SendSubclassBranch(ClientRoster& roster, LineSink& sink, const ParamList& params) {
+void sendSubclassBranch(ClientRoster& roster, LineSink& sink, const ParamList& params) {
     roster.setRoomFilter({});
     try {
         roster.setRoomFilter(RoomMembers(params));
     } catch (...) {
-        sink.SendToProxy(RefreshRequest());
+        sink.SendToProxy(refreshRequest());
         throw;
     }
-    sink.SendToProxy(RefreshRequest());
+    sink.SendToProxy(refreshRequest());
 }
 
 void RequestClientList(ClientRoster& roster, LineSink& sink, const std::string& roomParam,
@@ -75,7 +75,7 @@ void RequestClientList(ClientRoster& roster, LineSink& sink, const std::string& 
         return;
     }
     roster.switchRoomFilterOff();
-    sink.SendToProxy(RefreshRequest());
+    sink.SendToProxy(refreshRequest());
 }
 
 }  // namespace pallidor

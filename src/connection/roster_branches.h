@@ -25,16 +25,16 @@ void UpdateClient(const RosterContext& context, std::string_view ip, std::string
 
 // "refresh" up to the to-do actions: empties the list, then fills it from the numbered keys.
 // A "clientcount" that is not a number throws ConversionError with the list left empty.
-void RefreshBranch(const RosterContext& context, const ParamList& line);
-void ClientUpdateBranch(const RosterContext& context, const ParamList& line);
-void ClientDeleteBranch(ClientRoster& roster, const ParamList& line);
+void refreshBranch(const RosterContext& context, const ParamList& line);
+void clientUpdateBranch(const RosterContext& context, const ParamList& line);
+void clientDeleteBranch(ClientRoster& roster, const ParamList& line);
 // The names of a "sendsubclass" or "sendsubclasslist" line, decoded from hex text in the
 // order of their numbers. Throws ConversionError for a count that is not a number.
 std::vector<std::string> RoomMembers(const ParamList& params);
 
 // "sendsubclass" while the configuration dialog is closed. "action,refresh" is sent in every
 // case, before a ConversionError of the count travels on.
-void SendSubclassBranch(ClientRoster& roster, LineSink& sink, const ParamList& line);
+void sendSubclassBranch(ClientRoster& roster, LineSink& sink, const ParamList& line);
 
 // The room is `roomParam` unless empty, else `selectedRoom()` (read anew each time; it may
 // throw, and then nothing is sent); "spec_noroom" as `roomParam` means no room.

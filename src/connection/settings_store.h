@@ -10,9 +10,9 @@ class SettingsStore {
 public:
     virtual ~SettingsStore() = default;
     // Throws ConsoleError "Ungültiger Datentyp für '<name>'" for a value that is not text.
-    virtual std::string ReadString(const std::string& name) = 0;
+    virtual std::string readString(const std::string& name) = 0;
     // Throws ConsoleError "Fehler beim Setzen der Daten für '<name>'" when the write fails.
-    virtual void WriteString(const std::string& name, const std::string& value) = 0;
+    virtual void writeString(const std::string& name, const std::string& value) = 0;
 };
 
 }  // namespace pallidor

@@ -21,23 +21,22 @@ namespace pallidor {
 struct SignIn::UpdateParts {
     HttpFetch http;
     DetachedStarter starter;
-    UpdateDownload download{http, starter, CurrentProgram(), [] { Application::Terminate(); }};
+    UpdateDownload download{http, starter, currentProgram(), [] { Application::Terminate(); }};
 };
 
-SignIn::SignIn(ProxySession& session, Classroom& classroom, SignInView& view,
-               QWidget* dialogParent)
+SignIn::SignIn(ProxySession& session, Classroom& classroom, SignInView& view, QWidget* dialogParent)
     : session_(session), classroom_(classroom), view_(view), dialogParent_(dialogParent) {}
 
 SignIn::~SignIn() = default;
 
 DispatchTable::Registration SignIn::registerBranch(DispatchTable& table) {
     return table.addEnding("authstatus",
-                           [this](const ParamList& line) { return OnAuthStatus(line); });
+                           [this](const ParamList& line) { return onAuthStatus(line); });
 }
 
 void SignIn::requestAuth() {
-    const std::string version = GetFileVersion(CurrentProgram().path).text();
-    const std::string user = CurrentUserName();
+    const std::string version = GetFileVersion(currentProgram().path).text();
+    const std::string user = currentUserName();
     session_.SendToProxy(LineBuilder("request_auth")
                              .add("serverversion", version)
                              .add("winuser", StrToHexStr(user))
@@ -50,10 +49,10 @@ void SignIn::login() {
         std::string user;
         std::string password;
     };
-    const std::optional<Login> login = ExecAndRead<TfrmLogin>(
+    const std::optional<Login> login = execAndRead<TfrmLogin>(
         [](const TfrmLogin& dialog) {
-            return Login{dialog.confirmed(), ToWire(dialog.txtUsername->text()),
-                         ToWire(dialog.txtPassword->text())};
+            return Login{dialog.confirmed(), toWire(dialog.txtUsername->text()),
+                         toWire(dialog.txtPassword->text())};
         },
         dialogParent_);
     if (login && login->confirmed) {
@@ -64,16 +63,16 @@ void SignIn::login() {
     }
 }
 
-bool SignIn::RunUpdate(const std::string& newVersion) {
+bool SignIn::runUpdate(const std::string& newVersion) {
     if (!update_) {
         update_ = std::make_unique<UpdateParts>();
     }
     // A download cut short because the program is ending stops the sign-in as well.
-    return update_->download.Run(newVersion, session_.ProxyHost()) || Application::Terminated();
+    return update_->download.run(newVersion, session_.ProxyHost()) || Application::terminated();
 }
 
-LineEnd SignIn::OnAuthStatus(const ParamList& line) {
-    if (RunUpdate(GetParamValue(line, "newversion"))) {
+LineEnd SignIn::onAuthStatus(const ParamList& line) {
+    if (runUpdate(GetParamValue(line, "newversion"))) {
         return LineEnd::Done;
     }
     const std::string level = GetParamValue(line, "authstatus");

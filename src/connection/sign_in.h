@@ -43,10 +43,10 @@ public:
     int AuthLevel() const { return authLevel_; }
 
 private:
-    LineEnd OnAuthStatus(const ParamList& line);
+    LineEnd onAuthStatus(const ParamList& line);
     // The update step: true when nothing more of the line may run (the updater was started,
     // or the program is ending).
-    bool RunUpdate(const std::string& newVersion);
+    bool runUpdate(const std::string& newVersion);
 
     ProxySession& session_;
     Classroom& classroom_;

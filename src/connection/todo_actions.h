@@ -40,7 +40,7 @@ struct QuitRequest {
 // The to-do step at the end of every "refresh": sends the queued actions to the listed rows,
 // empties the queue and ends a "/quit" run. Rows whose IP cannot be sent are left out; that
 // is reported once, by UnsendableField, after everything else is done.
-void RunToDoActions(ToDoQueue& queue, const std::vector<ClientEntry>& rows, LineSink& sender,
+void runToDoActions(ToDoQueue& queue, const std::vector<ClientEntry>& rows, LineSink& sender,
                     bool quitAfterActions, QuitRequest& quit);
 
 }  // namespace pallidor

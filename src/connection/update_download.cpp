@@ -11,7 +11,7 @@
 namespace pallidor {
 namespace {
 
-std::optional<std::string> ReadWholeFile(const std::string& path) {
+std::optional<std::string> readWholeFile(const std::string& path) {
     std::ifstream file(path, std::ios::binary);
     if (!file) {
         return std::nullopt;
@@ -24,7 +24,7 @@ std::optional<std::string> ReadWholeFile(const std::string& path) {
 }
 
 // The download is written without execute permission; only a verified file gets it.
-void MakeExecutable(const std::string& path) {
+void makeExecutable(const std::string& path) {
     using std::filesystem::perms;
     std::error_code ignored;
     std::filesystem::permissions(path, perms::owner_exec | perms::group_exec | perms::others_exec,
@@ -37,30 +37,30 @@ UpdateDownload::UpdateDownload(HttpGet& http, ProgramStarter& starter, ProgramLo
                                std::function<void()> quit)
     : http_(http), starter_(starter), program_(std::move(program)), quit_(std::move(quit)) {}
 
-bool UpdateDownload::Run(std::string_view newVersion, const std::string& proxyHost) {
+bool UpdateDownload::run(std::string_view newVersion, const std::string& proxyHost) {
     if (newVersion != "available" || running_) {
         return false;
     }
     running_ = true;
     const std::string target = program_.folder + std::string(kUpdateFileName);
-    const bool ready = Fetch(proxyHost, target) && Verified(proxyHost, target);
+    const bool ready = fetch(proxyHost, target) && verified(proxyHost, target);
     running_ = false;
     if (!ready) {
         return false;
     }
-    MakeExecutable(target);
-    starter_.StartDetached(target, {"server", program_.path});
+    makeExecutable(target);
+    starter_.startDetached(target, {"server", program_.path});
     quit_();
     return true;
 }
 
-bool UpdateDownload::Fetch(const std::string& host, const std::string& target) {
+bool UpdateDownload::fetch(const std::string& host, const std::string& target) {
     std::ofstream file(target, std::ios::binary | std::ios::trunc);
     if (!file) {
         return false;
     }
     const bool got =
-        http_.Get(host, kUpdatePort, std::string(kUpdatePath), [&file](std::string_view chunk) {
+        http_.get(host, kUpdatePort, std::string(kUpdatePath), [&file](std::string_view chunk) {
             file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
             return static_cast<bool>(file);
         });
@@ -69,9 +69,9 @@ bool UpdateDownload::Fetch(const std::string& host, const std::string& target) {
 }
 
 // Checks the file as it lies on disk, since that is what gets started.
-bool UpdateDownload::Verified(const std::string& host, const std::string& target) {
+bool UpdateDownload::verified(const std::string& host, const std::string& target) {
     std::string signature;
-    const bool gotSignature = http_.Get(host, kUpdatePort, std::string(kUpdateSignaturePath),
+    const bool gotSignature = http_.get(host, kUpdatePort, std::string(kUpdateSignaturePath),
                                         [&signature](std::string_view chunk) {
                                             signature += chunk;
                                             return signature.size() <= kUpdateSignatureBytes;
@@ -79,10 +79,10 @@ bool UpdateDownload::Verified(const std::string& host, const std::string& target
     if (!gotSignature) {
         return false;
     }
-    const auto keyText = ReadWholeFile(program_.folder + std::string(kUpdateKeyFileName));
-    const auto key = keyText ? ParseUpdateKey(*keyText) : std::nullopt;
-    const auto content = ReadWholeFile(target);
-    return key && content && VerifyUpdate(*content, signature, *key);
+    const auto keyText = readWholeFile(program_.folder + std::string(kUpdateKeyFileName));
+    const auto key = keyText ? parseUpdateKey(*keyText) : std::nullopt;
+    const auto content = readWholeFile(target);
+    return key && content && verifyUpdate(*content, signature, *key);
 }
 
 }  // namespace pallidor

@@ -26,7 +26,7 @@ public:
     virtual ~HttpGet() = default;
     // True only for a complete response with a 2xx status whose every chunk the sink took;
     // redirects are not followed.
-    virtual bool Get(const std::string& host, std::uint16_t port, const std::string& path,
+    virtual bool get(const std::string& host, std::uint16_t port, const std::string& path,
                      const BodySink& sink) = 0;
 };
 
@@ -34,7 +34,7 @@ class ProgramStarter {
 public:
     virtual ~ProgramStarter() = default;
     // Starts `program` as a process of its own; the outcome is not examined.
-    virtual void StartDetached(const std::string& program,
+    virtual void startDetached(const std::string& program,
                                const std::vector<std::string>& arguments) = 0;
 };
 
@@ -51,11 +51,11 @@ public:
     // The update step of the "authstatus" reply. True when the updater was started and the
     // application asked to end: nothing more of the line may run. An offer that arrives while
     // a download runs is ignored.
-    bool Run(std::string_view newVersion, const std::string& proxyHost);
+    bool run(std::string_view newVersion, const std::string& proxyHost);
 
 private:
-    bool Fetch(const std::string& host, const std::string& target);
-    bool Verified(const std::string& host, const std::string& target);
+    bool fetch(const std::string& host, const std::string& target);
+    bool verified(const std::string& host, const std::string& target);
 
     HttpGet& http_;
     ProgramStarter& starter_;

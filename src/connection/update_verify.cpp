@@ -7,7 +7,7 @@ namespace {
 
 constexpr std::string_view kBlanks = " \t\r\n";
 
-std::string_view Trimmed(std::string_view text) {
+std::string_view trimmed(std::string_view text) {
     const auto first = text.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) {
         return {};
@@ -17,8 +17,8 @@ std::string_view Trimmed(std::string_view text) {
 
 }  // namespace
 
-std::optional<UpdateKey> ParseUpdateKey(std::string_view text) {
-    const std::string_view hex = Trimmed(text);
+std::optional<UpdateKey> parseUpdateKey(std::string_view text) {
+    const std::string_view hex = trimmed(text);
     UpdateKey key{};
     std::size_t length = 0;
     if (hex.size() != 2 * kUpdateKeyBytes ||
@@ -30,7 +30,7 @@ std::optional<UpdateKey> ParseUpdateKey(std::string_view text) {
     return key;
 }
 
-bool VerifyUpdate(std::string_view data, std::string_view signature, const UpdateKey& key) {
+bool verifyUpdate(std::string_view data, std::string_view signature, const UpdateKey& key) {
     if (sodium_init() < 0 || signature.size() != kUpdateSignatureBytes) {
         return false;
     }

@@ -15,10 +15,10 @@ using UpdateKey = std::array<unsigned char, kUpdateKeyBytes>;
 
 // A key file holds the public key as one line of 64 hex digits; blanks and line ends around
 // it are allowed. Anything else gives no key.
-std::optional<UpdateKey> ParseUpdateKey(std::string_view text);
+std::optional<UpdateKey> parseUpdateKey(std::string_view text);
 
 // True only when `signature` is a detached Ed25519 signature (64 raw bytes) of exactly `data`
 // by `key`. Never throws.
-bool VerifyUpdate(std::string_view data, std::string_view signature, const UpdateKey& key);
+bool verifyUpdate(std::string_view data, std::string_view signature, const UpdateKey& key);
 
 }  // namespace pallidor

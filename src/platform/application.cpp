@@ -15,25 +15,25 @@ QString gTitle;
 bool gShowMainForm = true;
 bool gTerminated = false;
 
-QString MessageOf(const std::exception& error) {
-    return FromWire(error.what());
+QString messageOf(const std::exception& error) {
+    return fromWire(error.what());
 }
 
 }  // namespace
 
-QString Application::Title() {
+QString Application::title() {
     return gTitle;
 }
 
-void Application::SetTitle(const QString& title) {
+void Application::setTitle(const QString& title) {
     gTitle = title;
 }
 
-bool Application::ShowMainForm() {
+bool Application::showMainForm() {
     return gShowMainForm;
 }
 
-void Application::SetShowMainForm(bool show) {
+void Application::setShowMainForm(bool show) {
     gShowMainForm = show;
 }
 
@@ -44,7 +44,7 @@ void Application::Terminate() {
     QCoreApplication::exit(0);
 }
 
-bool Application::Terminated() {
+bool Application::terminated() {
     return gTerminated;
 }
 
@@ -52,22 +52,22 @@ void Application::ProcessMessages() {
     QApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void Application::ShowException(const QString& message) {
+void Application::showException(const QString& message) {
     QString text = message;
     if (!text.endsWith(QLatin1Char('.'))) {
         text += QLatin1Char('.');
     }
-    QMessageBox box(QMessageBox::Critical, Title(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok);
     box.exec();
 }
 
-void Guarded(const std::function<void()>& handler) {
+void guarded(const std::function<void()>& handler) {
     try {
         handler();
     } catch (const std::exception& error) {
-        Application::ShowException(MessageOf(error));
+        Application::showException(messageOf(error));
     } catch (...) {
-        Application::ShowException(QStringLiteral("Unbekannter Fehler"));
+        Application::showException(QStringLiteral("Unbekannter Fehler"));
     }
 }
 

@@ -10,27 +10,27 @@ namespace pallidor {
 
 class Application {
 public:
-    static QString Title();
-    static void SetTitle(const QString& title);
+    static QString title();
+    static void setTitle(const QString& title);
 
     // Cleared by "/quit", "/help" and "/?": the main window is not shown in this run.
-    static bool ShowMainForm();
-    static void SetShowMainForm(bool show);
+    static bool showMainForm();
+    static void setShowMainForm(bool show);
 
     // Asks the application to end once control is back in the main event loop; every open
     // modal dialog closes as cancelled.
     static void Terminate();
-    static bool Terminated();
+    static bool terminated();
 
     // One pass over the pending events of the user-interface thread.
     static void ProcessMessages();
 
     // The standard error box: the error's message, the title as caption, one OK.
-    static void ShowException(const QString& message);
+    static void showException(const QString& message);
 };
 
 // Runs one handler; an error that leaves it is shown in the standard error box and the
 // program goes on.
-void Guarded(const std::function<void()>& handler);
+void guarded(const std::function<void()>& handler);
 
 }  // namespace pallidor

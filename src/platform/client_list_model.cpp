@@ -28,13 +28,13 @@ QVariant ClientListModel::data(const QModelIndex& index, int role) const {
     const ClientEntry& entry = roster_.row(index.row());
     switch (index.column()) {
         case IpColumn:
-            return FromWire(entry.ip);
+            return fromWire(entry.ip);
         case ComputerNameColumn:
-            return FromWire(entry.computerName);
+            return fromWire(entry.computerName);
         case UserNameColumn:
-            return FromWire(entry.userName);
+            return fromWire(entry.userName);
         default:
-            return FromWire(entry.locked);
+            return fromWire(entry.locked);
     }
 }
 

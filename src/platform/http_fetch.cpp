@@ -13,12 +13,12 @@
 namespace pallidor {
 namespace {
 
-bool IsSuccess(const QNetworkReply& reply) {
+bool isSuccess(const QNetworkReply& reply) {
     const int status = reply.attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     return status >= 200 && status <= 299;
 }
 
-QNetworkRequest UpdateRequest(const QUrl& url, const std::string& host, std::uint16_t port) {
+QNetworkRequest updateRequest(const QUrl& url, const std::string& host, std::uint16_t port) {
     QNetworkRequest request(url);
     request.setAttribute(QNetworkRequest::RedirectPolicyAttribute,
                          QNetworkRequest::ManualRedirectPolicy);
@@ -39,17 +39,17 @@ HttpFetch::HttpFetch(std::chrono::milliseconds connectTimeout,
     manager_.setProxy(QNetworkProxy::NoProxy);
 }
 
-bool HttpFetch::Get(const std::string& host, std::uint16_t port, const std::string& path,
+bool HttpFetch::get(const std::string& host, std::uint16_t port, const std::string& path,
                     const BodySink& sink) {
     QUrl url;
     url.setScheme(QStringLiteral("http"));
-    url.setHost(FromWire(host), QUrl::StrictMode);
+    url.setHost(fromWire(host), QUrl::StrictMode);
     url.setPort(port);
     url.setPath(QString::fromStdString(path), QUrl::StrictMode);
     if (!url.isValid() || url.host().isEmpty()) {
         return false;
     }
-    QNetworkRequest request = UpdateRequest(url, host, port);
+    QNetworkRequest request = updateRequest(url, host, port);
     request.setTransferTimeout(static_cast<int>(readTimeout_.count()));
 
     std::unique_ptr<QNetworkReply> reply(manager_.get(request));
@@ -61,7 +61,7 @@ bool HttpFetch::Get(const std::string& host, std::uint16_t port, const std::stri
         if (!accepted) {
             return;
         }
-        if (!IsSuccess(*reply)) {
+        if (!isSuccess(*reply)) {
             accepted = false;
             return;
         }

@@ -22,7 +22,7 @@ public:
                        std::chrono::milliseconds readTimeout = kReadTimeout,
                        std::chrono::milliseconds deadline = kDeadline);
 
-    bool Get(const std::string& host, std::uint16_t port, const std::string& path,
+    bool get(const std::string& host, std::uint16_t port, const std::string& path,
              const BodySink& sink) override;
 
 private:

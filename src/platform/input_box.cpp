@@ -7,8 +7,8 @@
 
 namespace pallidor {
 
-std::optional<QString> InputBox(const QString& caption, const QString& prompt,
-                                const QString& text) {
+std::optional<QString> showInputBox(const QString& caption, const QString& prompt,
+                                    const QString& text) {
     QInputDialog box(QApplication::activeWindow());
     named(&box, "InputBox");
     box.setInputMode(QInputDialog::TextInput);
@@ -26,7 +26,7 @@ std::optional<QString> InputBox(const QString& caption, const QString& prompt,
     return box.textValue();
 }
 
-QInputDialog* OpenInputBox() {
+QInputDialog* openInputBox() {
     return qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
 }
 

@@ -11,10 +11,10 @@ namespace pallidor {
 
 inline constexpr int kInputBoxMaxLength = 255;
 
-std::optional<QString> InputBox(const QString& caption, const QString& prompt,
-                                const QString& text = {});
+std::optional<QString> showInputBox(const QString& caption, const QString& prompt,
+                                    const QString& text = {});
 
 // The box while it is open (the active modal widget), or null: for tests that answer it.
-QInputDialog* OpenInputBox();
+QInputDialog* openInputBox();
 
 }  // namespace pallidor

@@ -32,12 +32,12 @@ struct ErrorManager {
 };
 
 // libjpeg's own handler ends the process; return to Decode instead.
-[[noreturn]] void LeaveDecoding(j_common_ptr info) {
+[[noreturn]] void leaveDecoding(j_common_ptr info) {
     std::longjmp(reinterpret_cast<ErrorManager*>(info->err)->escape, 1);
 }
 
 // Warnings (data cut short, corrupt entropy data) would go to stderr.
-void IgnoreMessage(j_common_ptr) {}
+void ignoreMessage(j_common_ptr) {}
 
 struct Rows {
     unsigned char* first = nullptr;
@@ -46,7 +46,7 @@ struct Rows {
 
 // libjpeg gives CMYK (also for YCCK) but no RGB from it. Pictures with an Adobe marker, the
 // common kind, hold the channels inverted (0 is full ink), others plain.
-void CmykToRgb(const unsigned char* cmyk, unsigned char* out, JDIMENSION width, bool inverted,
+void cmykToRgb(const unsigned char* cmyk, unsigned char* out, JDIMENSION width, bool inverted,
                const PixelLayout& layout) {
     for (JDIMENSION x = 0; x < width; ++x, cmyk += 4, out += layout.size) {
         const auto light = [&](int channel) -> unsigned {
@@ -71,12 +71,12 @@ struct DestroyOnReturn {
 // header and the first row. Only objects declared before setjmp may have destructors here, as a
 // fatal error in libjpeg jumps back to it. Bytes that end early give rows libjpeg fills itself.
 template <typename Allocate>
-bool Decode(std::string_view bytes, const PixelLayout& layout, Allocate&& allocate) {
+bool decode(std::string_view bytes, const PixelLayout& layout, Allocate&& allocate) {
     jpeg_decompress_struct info{};
     ErrorManager errors{};
     info.err = jpeg_std_error(&errors.base);
-    errors.base.error_exit = LeaveDecoding;
-    errors.base.output_message = IgnoreMessage;
+    errors.base.error_exit = leaveDecoding;
+    errors.base.output_message = ignoreMessage;
     DestroyOnReturn destroy{&info};
     if (setjmp(errors.escape) != 0) {
         return false;
@@ -105,7 +105,7 @@ bool Decode(std::string_view bytes, const PixelLayout& layout, Allocate&& alloca
             continue;
         }
         jpeg_read_scanlines(&info, scratch, 1);
-        CmykToRgb(scratch[0], row, info.output_width, info.saw_Adobe_marker, layout);
+        cmykToRgb(scratch[0], row, info.output_width, info.saw_Adobe_marker, layout);
     }
     // The trailer after the last row is not read: junk there must not cost a complete picture.
     return true;
@@ -113,9 +113,9 @@ bool Decode(std::string_view bytes, const PixelLayout& layout, Allocate&& alloca
 
 }  // namespace
 
-std::optional<QImage> LoadJpeg(std::string_view bytes) {
+std::optional<QImage> loadJpeg(std::string_view bytes) {
     QImage image;
-    const bool decoded = Decode(bytes, kRgb32, [&image](JDIMENSION width, JDIMENSION height) {
+    const bool decoded = decode(bytes, kRgb32, [&image](JDIMENSION width, JDIMENSION height) {
         image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
         return Rows{image.bits(), static_cast<std::ptrdiff_t>(image.bytesPerLine())};
     });
@@ -125,9 +125,9 @@ std::optional<QImage> LoadJpeg(std::string_view bytes) {
     return image;
 }
 
-std::optional<RgbPixels> DecodeJpegRgb(std::string_view bytes) {
+std::optional<RgbPixels> decodeJpegRgb(std::string_view bytes) {
     RgbPixels pixels;
-    const bool decoded = Decode(bytes, kRgb24, [&pixels](JDIMENSION width, JDIMENSION height) {
+    const bool decoded = decode(bytes, kRgb24, [&pixels](JDIMENSION width, JDIMENSION height) {
         pixels.width = static_cast<int>(width);
         pixels.height = static_cast<int>(height);
         const auto stride = static_cast<std::ptrdiff_t>(width) * 3;

@@ -13,7 +13,7 @@ namespace pallidor {
 // was stored as grey, RGB, CMYK or YCCK. Bytes that end after a valid header give the picture
 // as far as it decodes; bytes that are not a JPEG file, or damage libjpeg cannot get past,
 // give nullopt.
-std::optional<QImage> LoadJpeg(std::string_view bytes);
+std::optional<QImage> loadJpeg(std::string_view bytes);
 
 // The same decoding into a plain buffer, three bytes R, G, B per pixel, rows without padding.
 struct RgbPixels {
@@ -21,6 +21,6 @@ struct RgbPixels {
     int height = 0;
     std::vector<unsigned char> rgb;
 };
-std::optional<RgbPixels> DecodeJpegRgb(std::string_view bytes);
+std::optional<RgbPixels> decodeJpegRgb(std::string_view bytes);
 
 }  // namespace pallidor

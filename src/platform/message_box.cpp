@@ -7,7 +7,7 @@
 namespace pallidor {
 
 void ShowMessage(const QString& text) {
-    QMessageBox box(QMessageBox::NoIcon, Application::Title(), text, QMessageBox::Ok);
+    QMessageBox box(QMessageBox::NoIcon, Application::title(), text, QMessageBox::Ok);
     box.exec();
 }
 

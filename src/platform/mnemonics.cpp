@@ -20,13 +20,13 @@ struct Owner {
     int tab = -1;
 };
 
-bool Usable(const QWidget* widget) {
+bool usable(const QWidget* widget) {
     return widget->isVisible() && widget->isEnabled();
 }
 
 // A control inside a stacked page belongs to the page shown: hidden pages' controls are not
 // visible and never get here.
-bool OnShownPage(const QWidget* widget) {
+bool onShownPage(const QWidget* widget) {
     for (const QWidget* up = widget->parentWidget(); up != nullptr && !up->isWindow();
          up = up->parentWidget()) {
         if (qobject_cast<const QStackedWidget*>(up) != nullptr) {
@@ -36,7 +36,7 @@ bool OnShownPage(const QWidget* widget) {
     return false;
 }
 
-void AddOwners(QWidget* widget, const QKeySequence& key, std::vector<Owner>& owners) {
+void addOwners(QWidget* widget, const QKeySequence& key, std::vector<Owner>& owners) {
     if (auto* button = qobject_cast<QAbstractButton*>(widget)) {
         if (button->shortcut() == key) {
             owners.push_back({widget});
@@ -60,20 +60,20 @@ void AddOwners(QWidget* widget, const QKeySequence& key, std::vector<Owner>& own
 }
 
 // The owners of `key` in `window`: the page shown first, each group in tab order.
-std::vector<Owner> Owners(QWidget* window, const QKeySequence& key) {
+std::vector<Owner> ownersOf(QWidget* window, const QKeySequence& key) {
     std::vector<Owner> owners;
     for (QWidget* widget = window->nextInFocusChain(); widget != window;
          widget = widget->nextInFocusChain()) {
-        if (widget->window() == window && Usable(widget)) {
-            AddOwners(widget, key, owners);
+        if (widget->window() == window && usable(widget)) {
+            addOwners(widget, key, owners);
         }
     }
     std::stable_partition(owners.begin(), owners.end(),
-                          [](const Owner& owner) { return OnShownPage(owner.widget); });
+                          [](const Owner& owner) { return onShownPage(owner.widget); });
     return owners;
 }
 
-bool HoldsFocus(const Owner& owner, const QWidget* focus) {
+bool holdsFocus(const Owner& owner, const QWidget* focus) {
     if (focus == nullptr) {
         return false;
     }
@@ -87,7 +87,7 @@ bool HoldsFocus(const Owner& owner, const QWidget* focus) {
     return owner.widget == focus || owner.widget->isAncestorOf(focus);
 }
 
-void Focus(QWidget* widget) {
+void focus(QWidget* widget) {
     if (widget->focusPolicy() != Qt::NoFocus) {
         widget->setFocus(Qt::ShortcutFocusReason);
     }
@@ -95,39 +95,39 @@ void Focus(QWidget* widget) {
 }
 
 // The first control inside `box` that Tab would reach.
-void FocusFirstChild(QGroupBox* box) {
+void focusFirstChild(QGroupBox* box) {
     for (QWidget* widget = box->nextInFocusChain(); widget != box;
          widget = widget->nextInFocusChain()) {
-        if (box->isAncestorOf(widget) && Usable(widget) &&
+        if (box->isAncestorOf(widget) && usable(widget) &&
             (widget->focusPolicy() & Qt::TabFocus) != 0) {
-            Focus(widget);
+            focus(widget);
             return;
         }
     }
 }
 
 // A shared letter only moves the focus; a letter of one owner acts.
-void Activate(const Owner& owner, bool shared) {
+void activate(const Owner& owner, bool shared) {
     if (owner.tab >= 0) {
         auto* bar = static_cast<QTabBar*>(owner.widget);
         bar->setCurrentIndex(owner.tab);
         if (shared) {
-            Focus(bar);  // so that the next press goes on from the tab
+            focus(bar);  // so that the next press goes on from the tab
         }
     } else if (auto* button = qobject_cast<QAbstractButton*>(owner.widget)) {
         if (shared || (button->isCheckable() && (button->focusPolicy() & Qt::ClickFocus) != 0)) {
-            Focus(button);
+            focus(button);
         }
         if (!shared) {
             button->click();
         }
     } else if (auto* label = qobject_cast<QLabel*>(owner.widget)) {
-        Focus(label->buddy());
+        focus(label->buddy());
         if (auto* buddy = qobject_cast<QAbstractButton*>(label->buddy()); buddy && !shared) {
             buddy->click();
         }
     } else {
-        FocusFirstChild(static_cast<QGroupBox*>(owner.widget));
+        focusFirstChild(static_cast<QGroupBox*>(owner.widget));
     }
 }
 
@@ -149,26 +149,26 @@ protected:
             return false;
         }
         const std::vector<Owner> owners =
-            Owners(widget->window(), static_cast<QShortcutEvent*>(event)->key());
+            ownersOf(widget->window(), static_cast<QShortcutEvent*>(event)->key());
         if (owners.empty()) {
             return false;
         }
         const QWidget* focus = QApplication::focusWidget();
         const auto held = std::find_if(owners.begin(), owners.end(), [focus](const Owner& owner) {
-            return HoldsFocus(owner, focus);
+            return holdsFocus(owner, focus);
         });
         const std::size_t next =
             held == owners.end()
                 ? 0
                 : (static_cast<std::size_t>(held - owners.begin()) + 1) % owners.size();
-        Activate(owners[next], owners.size() > 1);
+        activate(owners[next], owners.size() > 1);
         return true;
     }
 };
 
 }  // namespace
 
-void InstallImmediateMnemonics() {
+void installImmediateMnemonics() {
     qApp->installEventFilter(new MnemonicDispatcher(qApp));
 }
 

@@ -9,6 +9,6 @@
 namespace pallidor {
 
 // Installs the dispatcher once on the application object.
-void InstallImmediateMnemonics();
+void installImmediateMnemonics();
 
 }  // namespace pallidor

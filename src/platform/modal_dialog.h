@@ -49,7 +49,7 @@ private:
 // closed, the dialog disposed of before this returns; nothing when it was destroyed during its
 // run.
 template <typename Dialog, typename Read, typename... Args>
-auto ExecAndRead(Read read, Args&&... args)
+auto execAndRead(Read read, Args&&... args)
     -> std::optional<std::invoke_result_t<Read, const Dialog&>> {
     ModalDialog<Dialog> dialog(std::forward<Args>(args)...);
     if (!dialog.exec()) {

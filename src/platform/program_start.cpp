@@ -7,13 +7,13 @@
 
 namespace pallidor {
 
-ProgramLocation CurrentProgram() {
+ProgramLocation currentProgram() {
     return {
         QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
         QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString()};
 }
 
-void DetachedStarter::StartDetached(const std::string& program,
+void DetachedStarter::startDetached(const std::string& program,
                                     const std::vector<std::string>& arguments) {
     QStringList list;
     for (const std::string& argument : arguments) {

@@ -6,11 +6,11 @@
 namespace pallidor {
 
 // The full path of the running program and its folder with the final "/".
-ProgramLocation CurrentProgram();
+ProgramLocation currentProgram();
 
 class DetachedStarter : public ProgramStarter {
 public:
-    void StartDetached(const std::string& program,
+    void startDetached(const std::string& program,
                        const std::vector<std::string>& arguments) override;
 };
 

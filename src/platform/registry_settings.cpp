@@ -19,20 +19,20 @@
 namespace pallidor {
 namespace {
 
-ConsoleError TypeError(const std::string& name) {
-    return ConsoleError(WireText("Ungültiger Datentyp für '") + name + "'");
+ConsoleError typeError(const std::string& name) {
+    return ConsoleError(wireText("Ungültiger Datentyp für '") + name + "'");
 }
 
-ConsoleError WriteError(const std::string& name) {
-    return ConsoleError(WireText("Fehler beim Setzen der Daten für '") + name + "'");
+ConsoleError writeError(const std::string& name) {
+    return ConsoleError(wireText("Fehler beim Setzen der Daten für '") + name + "'");
 }
 
-std::string Utf8(const std::string& wire) {
-    return FromWire(wire).toUtf8().toStdString();
+std::string utf8(const std::string& wire) {
+    return fromWire(wire).toUtf8().toStdString();
 }
 
 // The whole file; none when it exists but cannot be read. A missing file is empty.
-std::optional<std::string> ReadFile(const QString& location) {
+std::optional<std::string> readFile(const QString& location) {
     QFile file(location);
     if (!file.open(QIODevice::ReadOnly)) {
         return file.exists() ? std::nullopt : std::optional<std::string>(std::string());
@@ -41,16 +41,16 @@ std::optional<std::string> ReadFile(const QString& location) {
 }
 
 #ifdef Q_OS_WIN
-bool UsesRegistry() {
+bool usesRegistry() {
     return qEnvironmentVariableIsEmpty("PALLIDOR_SETTINGS");
 }
 #endif
 
 }  // namespace
 
-RegistrySettings::RegistrySettings() : location_(Location()) {}
+RegistrySettings::RegistrySettings() : location_(location()) {}
 
-QString RegistrySettings::Location() {
+QString RegistrySettings::location() {
     const QString override = qEnvironmentVariable("PALLIDOR_SETTINGS");
     if (!override.isEmpty()) {
         return override;
@@ -62,21 +62,21 @@ QString RegistrySettings::Location() {
 #endif
 }
 
-std::string RegistrySettings::ReadString(const std::string& name) {
+std::string RegistrySettings::readString(const std::string& name) {
 #ifdef Q_OS_WIN
-    if (UsesRegistry()) {
-        const QVariant value = QSettings(location_, QSettings::NativeFormat).value(FromWire(name));
+    if (usesRegistry()) {
+        const QVariant value = QSettings(location_, QSettings::NativeFormat).value(fromWire(name));
         if (!value.isValid()) {
             return {};
         }
         if (value.typeId() != QMetaType::QString) {
-            throw TypeError(name);
+            throw typeError(name);
         }
-        return ToWire(value.toString());
+        return toWire(value.toString());
     }
 #endif
-    const std::optional<std::string> text = ReadFile(location_);
-    const std::optional<std::string> value = text ? IniValue(*text, Utf8(name)) : std::nullopt;
+    const std::optional<std::string> text = readFile(location_);
+    const std::optional<std::string> value = text ? iniValue(*text, utf8(name)) : std::nullopt;
     if (!value) {
         return {};
     }
@@ -84,28 +84,28 @@ std::string RegistrySettings::ReadString(const std::string& name) {
     QStringDecoder decode(QStringDecoder::Utf8);
     const QString decoded = decode(QByteArrayView(value->data(), qsizetype(value->size())));
     if (decode.hasError()) {
-        throw TypeError(name);
+        throw typeError(name);
     }
-    return ToWire(decoded);
+    return toWire(decoded);
 }
 
-void RegistrySettings::WriteString(const std::string& name, const std::string& value) {
+void RegistrySettings::writeString(const std::string& name, const std::string& value) {
 #ifdef Q_OS_WIN
-    if (UsesRegistry()) {
+    if (usesRegistry()) {
         QSettings settings(location_, QSettings::NativeFormat);
-        settings.setValue(FromWire(name), FromWire(value));
+        settings.setValue(fromWire(name), fromWire(value));
         settings.sync();
         if (settings.status() != QSettings::NoError) {
-            throw WriteError(name);
+            throw writeError(name);
         }
         return;
     }
 #endif
-    const std::optional<std::string> text = ReadFile(location_);
+    const std::optional<std::string> text = readFile(location_);
     const std::optional<std::string> updated =
-        text ? WithIniValue(*text, Utf8(name), Utf8(value)) : std::nullopt;
+        text ? withIniValue(*text, utf8(name), utf8(value)) : std::nullopt;
     if (!updated) {
-        throw WriteError(name);
+        throw writeError(name);
     }
     QDir().mkpath(QFileInfo(location_).absolutePath());
     QSaveFile file(location_);
@@ -114,7 +114,7 @@ void RegistrySettings::WriteString(const std::string& name, const std::string& v
     if (!file.open(QIODevice::WriteOnly) ||
         file.write(updated->data(), qint64(updated->size())) != qint64(updated->size()) ||
         !file.commit()) {
-        throw WriteError(name);
+        throw writeError(name);
     }
 }
 

@@ -14,10 +14,10 @@ namespace pallidor {
 class RegistrySettings : public SettingsStore {
 public:
     RegistrySettings();
-    std::string ReadString(const std::string& name) override;
-    void WriteString(const std::string& name, const std::string& value) override;
+    std::string readString(const std::string& name) override;
+    void writeString(const std::string& name, const std::string& value) override;
 
-    static QString Location();
+    static QString location();
 
 private:
     QString location_;

@@ -4,16 +4,16 @@
 
 namespace pallidor {
 
-QString FromWire(std::string_view bytes) {
+QString fromWire(std::string_view bytes) {
     QString text(static_cast<qsizetype>(bytes.size()), Qt::Uninitialized);
     QChar* out = text.data();
     for (const char byte : bytes) {
-        *out++ = QChar(WireCharacter(static_cast<unsigned char>(byte)));
+        *out++ = QChar(wireCharacter(static_cast<unsigned char>(byte)));
     }
     return text;
 }
 
-std::string ToWire(const QString& text) {
+std::string toWire(const QString& text) {
     std::string bytes;
     bytes.reserve(static_cast<std::size_t>(text.size()));
     for (qsizetype i = 0; i < text.size(); ++i) {
@@ -23,7 +23,7 @@ std::string ToWire(const QString& text) {
             bytes.push_back('?');
             continue;
         }
-        bytes.push_back(WireByte(c.unicode()));
+        bytes.push_back(wireByte(c.unicode()));
     }
     return bytes;
 }

@@ -7,8 +7,8 @@
 
 namespace pallidor {
 
-QString FromWire(std::string_view bytes);
+QString fromWire(std::string_view bytes);
 // Characters that Windows-1252 cannot hold become "?".
-std::string ToWire(const QString& text);
+std::string toWire(const QString& text);
 
 }  // namespace pallidor

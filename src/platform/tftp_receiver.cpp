@@ -56,7 +56,7 @@ void TftpReceiver::run() {
             complete(transfer.takeData(), *step.completed);
         }
         for (const auto& datagram : step.send) {
-            SendTftpDatagram(socket, datagram, addresses);
+            sendTftpDatagram(socket, datagram, addresses);
         }
         if (step.restartTimer) {
             deadline.setRemainingTime(transfer.timeoutSeconds() * qint64{1000});
@@ -72,7 +72,7 @@ void TftpReceiver::run() {
             }
             continue;
         }
-        if (const auto received = ReceiveTftpDatagram(socket, buffer, addresses)) {
+        if (const auto received = receiveTftpDatagram(socket, buffer, addresses)) {
             apply(transfer.onDatagram(received->from, received->packet));
         }
     }

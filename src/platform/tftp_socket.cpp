@@ -8,7 +8,7 @@ constexpr std::size_t kLargestDatagram = 65536;
 
 }  // namespace
 
-std::string TftpPeerIpText(const QHostAddress& address) {
+std::string tftpPeerIpText(const QHostAddress& address) {
     bool isIpv4 = false;
     const quint32 ipv4 = address.toIPv4Address(&isIpv4);
     return (isIpv4 ? QHostAddress(ipv4) : address).toString().toStdString();
@@ -30,7 +30,7 @@ const QHostAddress& TftpAddressCache::addressOf(const std::string& text) {
     return address_;
 }
 
-std::optional<TftpReceived> ReceiveTftpDatagram(QUdpSocket& socket, std::string& buffer,
+std::optional<TftpReceived> receiveTftpDatagram(QUdpSocket& socket, std::string& buffer,
                                                 TftpAddressCache& addresses) {
     // Room for the largest datagram, so that no call is spent asking for its size.
     if (buffer.size() < kLargestDatagram) {
@@ -47,7 +47,7 @@ std::optional<TftpReceived> ReceiveTftpDatagram(QUdpSocket& socket, std::string&
                         std::string_view(buffer.data(), static_cast<std::size_t>(size))};
 }
 
-void SendTftpDatagram(QUdpSocket& socket, const TftpDatagram& datagram,
+void sendTftpDatagram(QUdpSocket& socket, const TftpDatagram& datagram,
                       TftpAddressCache& addresses) {
     socket.writeDatagram(datagram.bytes.data(), static_cast<qint64>(datagram.bytes.size()),
                          addresses.addressOf(datagram.to.address), datagram.to.port);

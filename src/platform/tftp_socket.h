@@ -12,7 +12,7 @@
 namespace pallidor {
 
 // The requester's IPv4 address as dotted text, also when it reached a dual-stack socket.
-std::string TftpPeerIpText(const QHostAddress& address);
+std::string tftpPeerIpText(const QHostAddress& address);
 
 // Turns addresses into the text of TftpPeer and back, remembering the last one: a transfer's
 // steady stream of packets to and from one peer then costs no conversion per packet.
@@ -32,9 +32,9 @@ struct TftpReceived {
 };
 
 // Reads one pending datagram into buffer; none when nothing could be read.
-std::optional<TftpReceived> ReceiveTftpDatagram(QUdpSocket& socket, std::string& buffer,
+std::optional<TftpReceived> receiveTftpDatagram(QUdpSocket& socket, std::string& buffer,
                                                 TftpAddressCache& addresses);
-void SendTftpDatagram(QUdpSocket& socket, const TftpDatagram& datagram,
+void sendTftpDatagram(QUdpSocket& socket, const TftpDatagram& datagram,
                       TftpAddressCache& addresses);
 
 }  // namespace pallidor

@@ -21,14 +21,14 @@ std::optional<quint16> TftpWorker::listen(const QHostAddress& address, quint16 p
 
 void TftpWorker::readRequests() {
     while (listener_.hasPendingDatagrams()) {
-        const auto received = ReceiveTftpDatagram(listener_, buffer_, addresses_);
+        const auto received = receiveTftpDatagram(listener_, buffer_, addresses_);
         if (!received) {
             continue;
         }
         const TftpPeer& from = received->from;
-        auto admission = AdmitTftpRequest(received->packet);
+        auto admission = admitTftpRequest(received->packet);
         if (admission.kind == TftpAdmission::Kind::Answer) {
-            SendTftpDatagram(listener_, {from, std::move(admission.answer)}, addresses_);
+            sendTftpDatagram(listener_, {from, std::move(admission.answer)}, addresses_);
         } else if (admission.kind == TftpAdmission::Kind::AskWrite && !isKnownPeer(from)) {
             // A peer already waiting or transferring repeats its request because our answer
             // is late or lost; the transfer's own retransmission answers it. A transfer that
@@ -37,7 +37,7 @@ void TftpWorker::readRequests() {
             const std::string fileName = admission.request.fileName;
             parked_.emplace(id, Parked{from, std::move(admission.request)});
             askWrite_(id, fileName,
-                      TftpPeerIpText(QHostAddress(QString::fromStdString(from.address))));
+                      tftpPeerIpText(QHostAddress(QString::fromStdString(from.address))));
         }
     }
 }
@@ -50,7 +50,7 @@ void TftpWorker::answerWrite(quint64 id, bool granted) {
     Parked parked = std::move(found->second);
     parked_.erase(found);
     if (!granted) {
-        SendTftpDatagram(listener_, {parked.peer, MakeTftpAccessDenied(parked.request.fileName)},
+        sendTftpDatagram(listener_, {parked.peer, makeTftpAccessDenied(parked.request.fileName)},
                          addresses_);
         return;
     }

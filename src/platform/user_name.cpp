@@ -13,7 +13,7 @@
 namespace pallidor {
 namespace {
 
-std::string Trimmed(const std::string& text) {
+std::string trimmed(const std::string& text) {
     const auto isBlank = [](char c) { return static_cast<unsigned char>(c) <= 32; };
     std::size_t begin = 0;
     std::size_t end = text.size();
@@ -28,14 +28,14 @@ std::string Trimmed(const std::string& text) {
 
 }  // namespace
 
-std::string CurrentUserName() {
+std::string currentUserName() {
 #ifdef Q_OS_UNIX
     if (const passwd* entry = getpwuid(geteuid()); entry != nullptr && entry->pw_name != nullptr) {
-        return Trimmed(ToWire(QString::fromLocal8Bit(entry->pw_name)));
+        return trimmed(toWire(QString::fromLocal8Bit(entry->pw_name)));
     }
     return {};
 #else
-    return Trimmed(ToWire(qEnvironmentVariable("USERNAME")));
+    return trimmed(toWire(qEnvironmentVariable("USERNAME")));
 #endif
 }
 

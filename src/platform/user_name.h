@@ -6,6 +6,6 @@ namespace pallidor {
 
 // The login name of the user running the program, trimmed of bytes 0 to 32; empty when
 // it cannot be had.
-std::string CurrentUserName();
+std::string currentUserName();
 
 }  // namespace pallidor

@@ -28,7 +28,7 @@ QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, cons
         sender, signal, context,
         [handler = std::move(handler)]<typename... Args>(
             const Args&... args) requires std::invocable<const Handler&, const Args&...> {
-            Guarded([&] { handler(args...); });
+            guarded([&] { handler(args...); });
         });
 }
 

@@ -9,7 +9,7 @@ namespace pallidor {
 
 namespace {
 
-bool IsRunningProgram(const std::string& fileName) {
+bool isRunningProgram(const std::string& fileName) {
     const std::filesystem::path self("/proc/self/exe");
     std::error_code error;
     const bool same = std::filesystem::equivalent(fileName, self, error);
@@ -28,7 +28,7 @@ std::string FileVersion::text() const {
 }
 
 FileVersion GetFileVersion(const std::string& fileName) {
-    if (!IsRunningProgram(fileName)) {
+    if (!isRunningProgram(fileName)) {
         throw ConsoleError("Can't get file version information for " + fileName);
     }
     return {PALLIDOR_VERSION_MAJOR, PALLIDOR_VERSION_MINOR, PALLIDOR_VERSION_RELEASE,

@@ -6,7 +6,7 @@ namespace {
 
 constexpr char kDigits[] = "0123456789ABCDEF";
 
-int HexValue(char c) {
+int hexValue(char c) {
     if (c >= '0' && c <= '9') {
         return c - '0';
     }
@@ -36,8 +36,8 @@ std::string HexStrToStr(std::string_view hex) {
     std::string text;
     text.reserve(hex.size() / 2);
     for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
-        const int high = HexValue(hex[i]);
-        const int low = HexValue(hex[i + 1]);
+        const int high = hexValue(hex[i]);
+        const int low = hexValue(hex[i + 1]);
         if (high < 0 || low < 0) {
             return "failed hex conversion";
         }

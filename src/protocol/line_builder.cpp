@@ -12,7 +12,7 @@ namespace {
 
 constexpr char kQuote = '"';
 
-bool NeedsQuotes(std::string_view field) {
+bool needsQuotes(std::string_view field) {
     if (!field.empty() && field.front() == kQuote) {
         return true;
     }
@@ -26,8 +26,8 @@ bool NeedsQuotes(std::string_view field) {
 }
 
 // Writes a sendable field straight into the line, so that a long line copies no field twice.
-void AppendEncoded(std::string& out, std::string_view field) {
-    if (!NeedsQuotes(field)) {
+void appendEncoded(std::string& out, std::string_view field) {
+    if (!needsQuotes(field)) {
         out.append(field);
         return;
     }
@@ -43,23 +43,23 @@ void AppendEncoded(std::string& out, std::string_view field) {
 
 }  // namespace
 
-bool IsSendable(std::string_view field) {
+bool isSendable(std::string_view field) {
     return field.find_first_of(std::string_view("\r\n\0", 3)) == std::string_view::npos;
 }
 
-void ThrowUnsendable() {
+void throwUnsendable() {
     throw UnsendableField(
-        WireText("Ein Feld enthält einen Zeilenumbruch oder ein NUL-Zeichen und kann nicht "
+        wireText("Ein Feld enthält einen Zeilenumbruch oder ein NUL-Zeichen und kann nicht "
                  "gesendet werden."));
 }
 
-std::string EncodeField(std::string_view field) {
-    if (!IsSendable(field)) {
-        ThrowUnsendable();
+std::string encodeField(std::string_view field) {
+    if (!isSendable(field)) {
+        throwUnsendable();
     }
     std::string encoded;
     encoded.reserve(field.size() + 2);
-    AppendEncoded(encoded, field);
+    appendEncoded(encoded, field);
     return encoded;
 }
 
@@ -80,11 +80,11 @@ LineBuilder::LineBuilder(std::string_view action) : text_("action") {
 }
 
 LineBuilder& LineBuilder::add(std::string_view field) {
-    if (!IsSendable(field)) {
-        ThrowUnsendable();
+    if (!isSendable(field)) {
+        throwUnsendable();
     }
     text_.push_back(',');
-    AppendEncoded(text_, field);
+    appendEncoded(text_, field);
     return *this;
 }
 

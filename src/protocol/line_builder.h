@@ -65,9 +65,9 @@ LineBuilder& LineBuilder::addNumbered(std::size_t count, Fill&& fill) {
 }
 
 // How one field is written: as it stands, or quoted. Throws UnsendableField.
-std::string EncodeField(std::string_view field);
+std::string encodeField(std::string_view field);
 // False for a field holding CR, LF or NUL.
-bool IsSendable(std::string_view field);
-[[noreturn]] void ThrowUnsendable();
+bool isSendable(std::string_view field);
+[[noreturn]] void throwUnsendable();
 
 }  // namespace pallidor

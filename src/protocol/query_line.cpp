@@ -15,23 +15,23 @@ namespace {
 constexpr char kComma = ',';
 constexpr char kQuote = '"';
 
-bool IsBlank(char c) {
+bool isBlank(char c) {
     const auto byte = static_cast<unsigned char>(c);
     return byte >= 1 && byte <= 32;
 }
 
-char FoldAscii(char c) {
+char foldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
 
-bool EqualFolded(std::string_view a, std::string_view b) {
+bool equalFolded(std::string_view a, std::string_view b) {
     return a.size() == b.size() && std::equal(a.begin(), a.end(), b.begin(), [](char x, char y) {
-               return FoldAscii(x) == FoldAscii(y);
+               return foldAscii(x) == foldAscii(y);
            });
 }
 
 // Reads the quoted field whose opening quote is at `pos`; leaves `pos` after the closing quote.
-std::string ReadQuoted(std::string_view line, std::size_t& pos) {
+std::string readQuoted(std::string_view line, std::size_t& pos) {
     std::string field;
     std::size_t from = pos + 1;
     for (;;) {
@@ -55,25 +55,25 @@ std::string ReadQuoted(std::string_view line, std::size_t& pos) {
     }
 }
 
-std::string ReadPlain(std::string_view line, std::size_t& pos) {
+std::string readPlain(std::string_view line, std::size_t& pos) {
     const std::size_t from = pos;
-    while (pos < line.size() && line[pos] != kComma && !IsBlank(line[pos])) {
+    while (pos < line.size() && line[pos] != kComma && !isBlank(line[pos])) {
         ++pos;
     }
     return std::string(line.substr(from, pos - from));
 }
 
-void SkipBlanks(std::string_view line, std::size_t& pos) {
-    while (pos < line.size() && IsBlank(line[pos])) {
+void skipBlanks(std::string_view line, std::size_t& pos) {
+    while (pos < line.size() && isBlank(line[pos])) {
         ++pos;
     }
 }
 
 // FNV-1a over the folded bytes, its high half folded into the low one.
-std::uint32_t HashFolded(std::string_view key) {
+std::uint32_t hashFolded(std::string_view key) {
     std::uint64_t hash = 14695981039346656037ull;
     for (const char c : key) {
-        hash = (hash ^ static_cast<unsigned char>(FoldAscii(c))) * 1099511628211ull;
+        hash = (hash ^ static_cast<unsigned char>(foldAscii(c))) * 1099511628211ull;
     }
     return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
@@ -85,16 +85,16 @@ ParamList SplitQueryLine(std::string_view line) {
     ParamList params;
     params.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), kComma)) + 1);
     std::size_t pos = 0;
-    SkipBlanks(line, pos);
+    skipBlanks(line, pos);
     while (pos < line.size()) {
-        params.push_back(line[pos] == kQuote ? ReadQuoted(line, pos) : ReadPlain(line, pos));
-        SkipBlanks(line, pos);
+        params.push_back(line[pos] == kQuote ? readQuoted(line, pos) : readPlain(line, pos));
+        skipBlanks(line, pos);
         if (pos < line.size() && line[pos] == kComma) {
             if (pos + 1 == line.size()) {
                 params.emplace_back();
             }
             ++pos;
-            SkipBlanks(line, pos);
+            skipBlanks(line, pos);
         }
     }
     return params;
@@ -103,16 +103,16 @@ ParamList SplitQueryLine(std::string_view line) {
 std::string GetParamValue(const ParamList& params, std::string_view key) {
     std::string value;
     for (std::size_t i = 0; i < params.size(); i += 2) {
-        if (EqualFolded(params[i], key)) {
+        if (equalFolded(params[i], key)) {
             value = i + 1 < params.size() ? params[i + 1] : std::string();
         }
     }
     return value;
 }
 
-std::string AsciiLower(std::string_view text) {
+std::string asciiLower(std::string_view text) {
     std::string folded(text);
-    std::transform(folded.begin(), folded.end(), folded.begin(), FoldAscii);
+    std::transform(folded.begin(), folded.end(), folded.begin(), foldAscii);
     return folded;
 }
 
@@ -123,7 +123,7 @@ ParamIndex::ParamIndex(const ParamList& params) : params_(params) {
     }
     slots_.resize(size);
     for (std::size_t i = 0; i < params.size(); i += 2) {
-        const std::uint32_t hash = HashFolded(params[i]);
+        const std::uint32_t hash = hashFolded(params[i]);
         Slot& slot = slots_[slotFor(params[i], hash)];
         slot.hash = hash;
         slot.valueAt = static_cast<std::uint32_t>(i + 1);  // a later equal key overwrites
@@ -131,7 +131,7 @@ ParamIndex::ParamIndex(const ParamList& params) : params_(params) {
 }
 
 std::string ParamIndex::value(std::string_view key) const {
-    const Slot& slot = slots_[slotFor(key, HashFolded(key))];
+    const Slot& slot = slots_[slotFor(key, hashFolded(key))];
     if (slot.valueAt == 0 || slot.valueAt >= params_.size()) {
         return {};
     }
@@ -142,7 +142,7 @@ std::size_t ParamIndex::slotFor(std::string_view key, std::uint32_t hash) const 
     const std::size_t mask = slots_.size() - 1;
     std::size_t at = hash & mask;
     while (slots_[at].valueAt != 0 &&
-           (slots_[at].hash != hash || !EqualFolded(params_[slots_[at].valueAt - 1], key))) {
+           (slots_[at].hash != hash || !equalFolded(params_[slots_[at].valueAt - 1], key))) {
         at = (at + 1) & mask;
     }
     return at;
@@ -150,20 +150,20 @@ std::size_t ParamIndex::slotFor(std::string_view key, std::uint32_t hash) const 
 
 namespace {
 
-int KeyCount(const ParamIndex& line) {
+int keyCount(const ParamIndex& line) {
     return static_cast<int>(
         std::min<std::size_t>(line.params().size() / 2, std::numeric_limits<int>::max()));
 }
 
-int CountOf(const std::string& text, BadCount bad) {
+int countOf(const std::string& text, BadCount bad) {
     if (text.empty() && bad != BadCount::Throws) {
         return 0;
     }
     if (bad != BadCount::IsNone) {
-        return StrToInt(text);
+        return strToInt(text);
     }
     try {
-        return StrToInt(text);
+        return strToInt(text);
     } catch (const ConversionError&) {
         return 0;
     }
@@ -172,10 +172,10 @@ int CountOf(const std::string& text, BadCount bad) {
 }  // namespace
 
 NumberedList::NumberedList(const ParamIndex& line, int count)
-    : line_(line), size_(std::clamp(count, 0, std::max(kMaxNumberedEntries, KeyCount(line)))) {}
+    : line_(line), size_(std::clamp(count, 0, std::max(kMaxNumberedEntries, keyCount(line)))) {}
 
 NumberedList::NumberedList(const ParamIndex& line, std::string_view countKey, BadCount bad)
-    : NumberedList(line, CountOf(line.value(countKey), bad)) {}
+    : NumberedList(line, countOf(line.value(countKey), bad)) {}
 
 std::string NumberedList::value(std::string_view key, int index) const {
     std::string numbered(key);

@@ -17,7 +17,7 @@ ParamList SplitQueryLine(std::string_view line);
 std::string GetParamValue(const ParamList& params, std::string_view key);
 
 // Folds A-Z to a-z and leaves every other byte as it is.
-std::string AsciiLower(std::string_view text);
+std::string asciiLower(std::string_view text);
 
 // The same lookup as GetParamValue, indexed once so that a line with thousands of keys
 // is read in linear time.

@@ -18,13 +18,13 @@ constexpr std::array<char16_t, 32> kHighControls = {
 
 constexpr char32_t kNoCharacter = 0xFFFFFFFF;
 
-bool IsContinuation(unsigned char byte) {
+bool isContinuation(unsigned char byte) {
     return (byte & 0xC0) == 0x80;
 }
 
 // The character that starts at `pos`, which is left after it; kNoCharacter for a byte that
 // starts no well-formed sequence, which is left after that one byte.
-char32_t NextCharacter(std::string_view utf8, std::size_t& pos) {
+char32_t nextCharacter(std::string_view utf8, std::size_t& pos) {
     const auto lead = static_cast<unsigned char>(utf8[pos++]);
     if (lead < 0x80) {
         return lead;
@@ -36,7 +36,7 @@ char32_t NextCharacter(std::string_view utf8, std::size_t& pos) {
     char32_t character = lead & (0x7F >> length);
     for (std::size_t i = 0; i + 1 < length; ++i) {
         const auto byte = static_cast<unsigned char>(utf8[pos + i]);
-        if (!IsContinuation(byte)) {
+        if (!isContinuation(byte)) {
             return kNoCharacter;
         }
         character = (character << 6) | (byte & 0x3F);
@@ -64,7 +64,7 @@ SplitResult SplitFirst(std::string_view text, std::string_view separator) {
     return {std::string(text.substr(0, at)), std::string(text.substr(at + separator.size()))};
 }
 
-int StrToInt(const std::string& text) {
+int strToInt(const std::string& text) {
     std::string_view digits(text);
     // from_chars takes a minus but no plus sign.
     if (!digits.empty() && digits.front() == '+') {
@@ -82,32 +82,32 @@ int StrToInt(const std::string& text) {
     return value;
 }
 
-char WireByte(char32_t character) {
+char wireByte(char32_t character) {
     if (character < 0x80 || (character >= 0xA0 && character <= 0xFF)) {
         return static_cast<char>(character);
     }
     for (std::size_t i = 0; i < kHighControls.size(); ++i) {
-        if (WireCharacter(static_cast<unsigned char>(0x80 + i)) == character) {
+        if (wireCharacter(static_cast<unsigned char>(0x80 + i)) == character) {
             return static_cast<char>(0x80 + i);
         }
     }
     return '?';
 }
 
-char16_t WireCharacter(unsigned char byte) {
+char16_t wireCharacter(unsigned char byte) {
     if (byte >= 0x80 && byte <= 0x9F && kHighControls[byte - 0x80] != 0) {
         return kHighControls[byte - 0x80];
     }
     return byte;
 }
 
-std::string WireText(std::string_view utf8) {
+std::string wireText(std::string_view utf8) {
     std::string wire;
     wire.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
-        const char32_t character = NextCharacter(utf8, pos);
-        wire.push_back(character == kNoCharacter ? '?' : WireByte(character));
+        const char32_t character = nextCharacter(utf8, pos);
+        wire.push_back(character == kNoCharacter ? '?' : wireByte(character));
     }
     return wire;
 }

@@ -16,14 +16,14 @@ SplitResult SplitFirst(std::string_view text, std::string_view separator);
 
 // Decimal integer as the platform converts it; throws ConversionError
 // "'<text>' is not a valid integer value" otherwise.
-int StrToInt(const std::string& text);
+int strToInt(const std::string& text);
 
 // Wire text is 8-bit Windows-1252; the source writes its texts in UTF-8. A character that
 // Windows-1252 cannot hold becomes "?", and so does each byte that is no UTF-8.
-std::string WireText(std::string_view utf8);
+std::string wireText(std::string_view utf8);
 // The byte that stands for a character on the wire, "?" where there is none.
-char WireByte(char32_t character);
+char wireByte(char32_t character);
 // The character a byte on the wire stands for.
-char16_t WireCharacter(unsigned char byte);
+char16_t wireCharacter(unsigned char byte);
 
 }  // namespace pallidor

@@ -4,7 +4,7 @@
 
 namespace pallidor {
 
-std::string ToClientLine(const std::vector<std::string>& destinations, std::string_view command) {
+std::string toClientLine(const std::vector<std::string>& destinations, std::string_view command) {
     return LineBuilder("toclient")
         .addNumbered(destinations.size(),
                      [&](NumberedFields& fields, std::size_t i) {
@@ -14,26 +14,26 @@ std::string ToClientLine(const std::vector<std::string>& destinations, std::stri
         .line();
 }
 
-ToClientEnvelope ToSendableClients(const std::vector<std::string>& destinations,
+ToClientEnvelope toSendableClients(const std::vector<std::string>& destinations,
                                    std::string_view command) {
     std::vector<std::string> sendable;
     sendable.reserve(destinations.size());
     for (const std::string& ip : destinations) {
-        if (IsSendable(ip)) {
+        if (isSendable(ip)) {
             sendable.push_back(ip);
         }
     }
     const bool leftOut = sendable.size() != destinations.size();
-    return ToClientEnvelope{ToClientLine(sendable, command), leftOut};
+    return ToClientEnvelope{toClientLine(sendable, command), leftOut};
 }
 
-void ReportLeftOut(bool leftOut) {
+void reportLeftOut(bool leftOut) {
     if (leftOut) {
-        ThrowUnsendable();
+        throwUnsendable();
     }
 }
 
-std::string AutoLockLine(std::string_view ip) {
+std::string autoLockLine(std::string_view ip) {
     return LineBuilder("toclient")
         .add("ClientDst0", ip)
         .add("ClientCount", "1")
@@ -41,7 +41,7 @@ std::string AutoLockLine(std::string_view ip) {
         .line();
 }
 
-std::string SingleComputerLine(std::string_view ip, std::string_view command) {
+std::string singleComputerLine(std::string_view ip, std::string_view command) {
     return LineBuilder("toclient")
         .add("clientcount", "1")
         .add("clientdst0", ip)

@@ -7,7 +7,7 @@ constexpr std::string_view kBlanks = " \t";
 constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";  // some editors start with it
 constexpr std::string_view kGeneralHeader = "[General]";
 
-std::string_view Trim(std::string_view text) {
+std::string_view trim(std::string_view text) {
     const std::size_t first = text.find_first_not_of(kBlanks);
     if (first == std::string_view::npos) {
         return {};
@@ -15,11 +15,11 @@ std::string_view Trim(std::string_view text) {
     return text.substr(first, text.find_last_not_of(kBlanks) - first + 1);
 }
 
-bool IsComment(std::string_view trimmed) {
+bool isComment(std::string_view trimmed) {
     return trimmed.starts_with(';') || trimmed.starts_with('#');
 }
 
-bool IsHeader(std::string_view trimmed) {
+bool isHeader(std::string_view trimmed) {
     return trimmed.starts_with('[') && trimmed.ends_with(']');
 }
 
@@ -33,7 +33,7 @@ struct Place {
     bool insertBeforeFound = false;
 };
 
-Place Find(std::string_view text, std::string_view name) {
+Place findPlace(std::string_view text, std::string_view name) {
     Place place;
     bool inGeneral = true;  // lines before any header
     bool inFirstGeneral = false;
@@ -46,16 +46,16 @@ Place Find(std::string_view text, std::string_view name) {
             --end;
         }
         const std::string_view line = text.substr(begin, end - begin);
-        const std::string_view trimmed = Trim(line);
-        if (IsHeader(trimmed)) {
+        const std::string_view trimmed = trim(line);
+        if (isHeader(trimmed)) {
             inGeneral = trimmed == kGeneralHeader;
             inFirstGeneral = inGeneral && place.insertAt == std::string_view::npos;
             if (inFirstGeneral) {
                 place.insertAt = next;
             }
         } else if (const std::size_t equals = line.find('=');
-                   inGeneral && !IsComment(trimmed) && equals != std::string_view::npos) {
-            const std::string_view lineName = Trim(line.substr(0, equals));
+                   inGeneral && !isComment(trimmed) && equals != std::string_view::npos) {
+            const std::string_view lineName = trim(line.substr(0, equals));
             if (lineName == name) {
                 place.valueBegin = begin + equals + 1;
                 place.valueEnd = end;
@@ -70,32 +70,32 @@ Place Find(std::string_view text, std::string_view name) {
     return place;
 }
 
-bool FitsOnALine(std::string_view text) {
+bool fitsOnALine(std::string_view text) {
     return text.find_first_of("\r\n") == std::string_view::npos;
 }
 
-bool ReadsBackAsName(std::string_view name) {
-    const std::string_view trimmed = Trim(name);
+bool readsBackAsName(std::string_view name) {
+    const std::string_view trimmed = trim(name);
     return !name.empty() && trimmed == name && name.find('=') == std::string_view::npos &&
-           !IsComment(name) && !name.starts_with('[');
+           !isComment(name) && !name.starts_with('[');
 }
 
 }  // namespace
 
-std::optional<std::string> IniValue(std::string_view text, std::string_view name) {
-    const Place place = Find(text, name);
+std::optional<std::string> iniValue(std::string_view text, std::string_view name) {
+    const Place place = findPlace(text, name);
     if (place.valueBegin == std::string_view::npos) {
         return std::nullopt;
     }
     return std::string(text.substr(place.valueBegin, place.valueEnd - place.valueBegin));
 }
 
-std::optional<std::string> WithIniValue(std::string_view text, std::string_view name,
+std::optional<std::string> withIniValue(std::string_view text, std::string_view name,
                                         std::string_view value) {
-    if (!FitsOnALine(name) || !FitsOnALine(value) || !ReadsBackAsName(name)) {
+    if (!fitsOnALine(name) || !fitsOnALine(value) || !readsBackAsName(name)) {
         return std::nullopt;
     }
-    const Place place = Find(text, name);
+    const Place place = findPlace(text, name);
     std::string out(text);
     if (place.valueBegin != std::string_view::npos) {
         return out.replace(place.valueBegin, place.valueEnd - place.valueBegin, value);

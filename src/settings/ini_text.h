@@ -13,13 +13,13 @@
 namespace pallidor {
 
 // The value of name, or none when [General] holds no line for it.
-std::optional<std::string> IniValue(std::string_view text, std::string_view name);
+std::optional<std::string> iniValue(std::string_view text, std::string_view name);
 
 // The text with name set to value: its line replaced in place, or a new line in [General],
 // among its names in byte order as the registry lists them (a [General] header is put first
 // when the text has none). None when the pair cannot stand on one line: a CR or LF in
 // either, or a name that would not read back.
-std::optional<std::string> WithIniValue(std::string_view text, std::string_view name,
+std::optional<std::string> withIniValue(std::string_view text, std::string_view name,
                                         std::string_view value);
 
 }  // namespace pallidor

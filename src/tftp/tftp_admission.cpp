@@ -5,28 +5,29 @@ namespace pallidor {
 namespace {
 
 // Both modes are stored exactly as received: the file is passed on byte for byte.
-bool IsStoredMode(std::string_view mode) {
-    const std::string lower = TftpLowerCase(mode);
+bool isStoredMode(std::string_view mode) {
+    const std::string lower = tftpLowerCase(mode);
     return lower == "octet" || lower == "netascii";
 }
 
-TftpAdmission Answer(std::string packet) {
+TftpAdmission answerWith(std::string packet) {
     return {TftpAdmission::Kind::Answer, std::move(packet), {}};
 }
 
 }  // namespace
 
-TftpAdmission AdmitTftpRequest(std::string_view datagram) {
-    const auto opcode = TftpOpcodeOf(datagram);
+TftpAdmission admitTftpRequest(std::string_view datagram) {
+    const auto opcode = tftpOpcodeOf(datagram);
     if (!opcode || *opcode == static_cast<std::uint16_t>(TftpOpcode::Error)) {
         return {};
     }
-    auto request = ParseTftpRequest(datagram);
+    auto request = parseTftpRequest(datagram);
     if (!request) {
-        return Answer(MakeTftpError(TftpErrorCode::IllegalOperation, kTftpIllegalOperationText));
+        return answerWith(
+            makeTftpError(TftpErrorCode::IllegalOperation, kTftpIllegalOperationText));
     }
-    if (request->opcode == TftpOpcode::ReadRequest || !IsStoredMode(request->mode)) {
-        return Answer(MakeTftpAccessDenied(request->fileName));
+    if (request->opcode == TftpOpcode::ReadRequest || !isStoredMode(request->mode)) {
+        return answerWith(makeTftpAccessDenied(request->fileName));
     }
     return {TftpAdmission::Kind::AskWrite, {}, std::move(*request)};
 }

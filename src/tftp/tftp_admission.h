@@ -20,6 +20,6 @@ struct TftpAdmission {
 // "Access to %s denied". A write's announced size is no business of this port: only a granted
 // transfer is refused for its size. ERROR packets are never answered, so two endpoints cannot
 // keep each other busy.
-TftpAdmission AdmitTftpRequest(std::string_view datagram);
+TftpAdmission admitTftpRequest(std::string_view datagram);
 
 }  // namespace pallidor

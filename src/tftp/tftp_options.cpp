@@ -9,7 +9,7 @@ namespace pallidor {
 
 namespace {
 
-std::optional<std::uint64_t> Decimal(std::string_view text) {
+std::optional<std::uint64_t> decimal(std::string_view text) {
     std::uint64_t value = 0;
     const auto* end = text.data() + text.size();
     const auto [ptr, ec] = std::from_chars(text.data(), end, value);
@@ -21,16 +21,16 @@ std::optional<std::uint64_t> Decimal(std::string_view text) {
 
 }  // namespace
 
-TftpNegotiation NegotiateTftpOptions(const std::vector<TftpOption>& requested) {
+TftpNegotiation negotiateTftpOptions(const std::vector<TftpOption>& requested) {
     TftpNegotiation result;
     std::vector<std::string> seen;
     for (const auto& option : requested) {
-        const std::string name = TftpLowerCase(option.name);
+        const std::string name = tftpLowerCase(option.name);
         if (std::find(seen.begin(), seen.end(), name) != seen.end()) {
             continue;
         }
         seen.push_back(name);
-        const auto value = Decimal(option.value);
+        const auto value = decimal(option.value);
         if (!value) {
             continue;
         }

@@ -27,6 +27,6 @@ struct TftpNegotiation {
 };
 
 // Names compare without regard to case; the first of repeated options counts.
-TftpNegotiation NegotiateTftpOptions(const std::vector<TftpOption>& requested);
+TftpNegotiation negotiateTftpOptions(const std::vector<TftpOption>& requested);
 
 }  // namespace pallidor

@@ -4,18 +4,18 @@ namespace pallidor {
 
 namespace {
 
-void AppendWord(std::string& out, std::uint16_t value) {
+void appendWord(std::string& out, std::uint16_t value) {
     out.push_back(static_cast<char>(value >> 8));
     out.push_back(static_cast<char>(value & 0xFF));
 }
 
-void AppendText(std::string& out, std::string_view text) {
+void appendText(std::string& out, std::string_view text) {
     out.append(text);
     out.push_back('\0');
 }
 
 // Cuts the zero-terminated text at the front of rest; none when no zero byte follows.
-std::optional<std::string> TakeText(std::string_view& rest) {
+std::optional<std::string> takeText(std::string_view& rest) {
     const auto end = rest.find('\0');
     if (end == std::string_view::npos) {
         return std::nullopt;
@@ -27,7 +27,7 @@ std::optional<std::string> TakeText(std::string_view& rest) {
 
 }  // namespace
 
-std::optional<std::uint16_t> TftpOpcodeOf(std::string_view packet) {
+std::optional<std::uint16_t> tftpOpcodeOf(std::string_view packet) {
     if (packet.size() < 2) {
         return std::nullopt;
     }
@@ -35,13 +35,13 @@ std::optional<std::uint16_t> TftpOpcodeOf(std::string_view packet) {
                                       static_cast<unsigned char>(packet[1]));
 }
 
-std::uint16_t TftpSecondField(std::string_view packet) {
+std::uint16_t tftpSecondField(std::string_view packet) {
     return static_cast<std::uint16_t>((static_cast<unsigned char>(packet[2]) << 8) |
                                       static_cast<unsigned char>(packet[3]));
 }
 
-std::optional<TftpRequest> ParseTftpRequest(std::string_view packet) {
-    const auto opcode = TftpOpcodeOf(packet);
+std::optional<TftpRequest> parseTftpRequest(std::string_view packet) {
+    const auto opcode = tftpOpcodeOf(packet);
     if (!opcode || (*opcode != static_cast<std::uint16_t>(TftpOpcode::ReadRequest) &&
                     *opcode != static_cast<std::uint16_t>(TftpOpcode::WriteRequest))) {
         return std::nullopt;
@@ -49,16 +49,16 @@ std::optional<TftpRequest> ParseTftpRequest(std::string_view packet) {
     TftpRequest request;
     request.opcode = static_cast<TftpOpcode>(*opcode);
     std::string_view rest = packet.substr(2);
-    auto fileName = TakeText(rest);
-    auto mode = TakeText(rest);
+    auto fileName = takeText(rest);
+    auto mode = takeText(rest);
     if (!fileName || !mode || fileName->empty() || mode->empty()) {
         return std::nullopt;
     }
     request.fileName = std::move(*fileName);
     request.mode = std::move(*mode);
     while (!rest.empty()) {
-        auto name = TakeText(rest);
-        auto value = name ? TakeText(rest) : std::nullopt;
+        auto name = takeText(rest);
+        auto value = name ? takeText(rest) : std::nullopt;
         if (!value) {
             break;
         }
@@ -67,7 +67,7 @@ std::optional<TftpRequest> ParseTftpRequest(std::string_view packet) {
     return request;
 }
 
-std::string TftpLowerCase(std::string_view text) {
+std::string tftpLowerCase(std::string_view text) {
     std::string out(text);
     for (char& c : out) {
         if (c >= 'A' && c <= 'Z') {
@@ -77,36 +77,36 @@ std::string TftpLowerCase(std::string_view text) {
     return out;
 }
 
-std::string MakeTftpAck(std::uint16_t block) {
+std::string makeTftpAck(std::uint16_t block) {
     std::string out;
-    AppendWord(out, static_cast<std::uint16_t>(TftpOpcode::Ack));
-    AppendWord(out, block);
+    appendWord(out, static_cast<std::uint16_t>(TftpOpcode::Ack));
+    appendWord(out, block);
     return out;
 }
 
-std::string MakeTftpError(TftpErrorCode code, std::string_view message) {
+std::string makeTftpError(TftpErrorCode code, std::string_view message) {
     std::string out;
-    AppendWord(out, static_cast<std::uint16_t>(TftpOpcode::Error));
-    AppendWord(out, static_cast<std::uint16_t>(code));
-    AppendText(out, message);
+    appendWord(out, static_cast<std::uint16_t>(TftpOpcode::Error));
+    appendWord(out, static_cast<std::uint16_t>(code));
+    appendText(out, message);
     return out;
 }
 
-std::string MakeTftpOptionAck(const std::vector<TftpOption>& options) {
+std::string makeTftpOptionAck(const std::vector<TftpOption>& options) {
     std::string out;
-    AppendWord(out, static_cast<std::uint16_t>(TftpOpcode::OptionAck));
+    appendWord(out, static_cast<std::uint16_t>(TftpOpcode::OptionAck));
     for (const auto& option : options) {
-        AppendText(out, option.name);
-        AppendText(out, option.value);
+        appendText(out, option.name);
+        appendText(out, option.value);
     }
     return out;
 }
 
-std::string MakeTftpAccessDenied(std::string_view fileName) {
+std::string makeTftpAccessDenied(std::string_view fileName) {
     std::string message = "Access to ";
     message.append(fileName);
     message.append(" denied");
-    return MakeTftpError(TftpErrorCode::AccessViolation, message);
+    return makeTftpError(TftpErrorCode::AccessViolation, message);
 }
 
 }  // namespace pallidor

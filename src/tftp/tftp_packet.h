@@ -44,22 +44,22 @@ struct TftpRequest {
 };
 
 // The opcode of a packet, or none when it is too short to carry one.
-std::optional<std::uint16_t> TftpOpcodeOf(std::string_view packet);
+std::optional<std::uint16_t> tftpOpcodeOf(std::string_view packet);
 
 // The 16-bit field at offset 2 (block number of DATA and ACK, error code of ERROR).
-std::uint16_t TftpSecondField(std::string_view packet);
+std::uint16_t tftpSecondField(std::string_view packet);
 
 // A read or write request: opcode, file name and mode, each text ended by a zero byte, then
 // option pairs (RFC 2347). An unterminated option at the end is dropped, as is everything
 // after it; a missing or empty name or mode makes the packet malformed.
-std::optional<TftpRequest> ParseTftpRequest(std::string_view packet);
+std::optional<TftpRequest> parseTftpRequest(std::string_view packet);
 
 // Option names and modes are compared without regard to case (ASCII letters only).
-std::string TftpLowerCase(std::string_view text);
+std::string tftpLowerCase(std::string_view text);
 
-std::string MakeTftpAck(std::uint16_t block);
-std::string MakeTftpError(TftpErrorCode code, std::string_view message);
-std::string MakeTftpOptionAck(const std::vector<TftpOption>& options);
-std::string MakeTftpAccessDenied(std::string_view fileName);
+std::string makeTftpAck(std::uint16_t block);
+std::string makeTftpError(TftpErrorCode code, std::string_view message);
+std::string makeTftpOptionAck(const std::vector<TftpOption>& options);
+std::string makeTftpAccessDenied(std::string_view fileName);
 
 }  // namespace pallidor

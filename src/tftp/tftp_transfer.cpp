@@ -8,7 +8,7 @@ namespace {
 
 constexpr std::size_t kHeaderSize = 4;
 
-bool Is(std::uint16_t opcode, TftpOpcode expected) {
+bool is(std::uint16_t opcode, TftpOpcode expected) {
     return opcode == static_cast<std::uint16_t>(expected);
 }
 
@@ -16,7 +16,7 @@ bool Is(std::uint16_t opcode, TftpOpcode expected) {
 
 TftpTransfer::TftpTransfer(TftpPeer peer, const std::vector<TftpOption>& options,
                            std::size_t sizeCap)
-    : peer_(std::move(peer)), negotiation_(NegotiateTftpOptions(options)), sizeCap_(sizeCap) {
+    : peer_(std::move(peer)), negotiation_(negotiateTftpOptions(options)), sizeCap_(sizeCap) {
     // An announced size spares the copies of a growing buffer; the cap bounds what it costs.
     if (negotiation_.announcedSize) {
         data_.reserve(static_cast<std::size_t>(
@@ -26,10 +26,10 @@ TftpTransfer::TftpTransfer(TftpPeer peer, const std::vector<TftpOption>& options
 
 TftpStep TftpTransfer::start() {
     if (negotiation_.announcedSize && *negotiation_.announcedSize > sizeCap_) {
-        return fail(MakeTftpError(TftpErrorCode::DiskFull, kTftpDiskFullText));
+        return fail(makeTftpError(TftpErrorCode::DiskFull, kTftpDiskFullText));
     }
     lastSent_ =
-        negotiation_.accepted.empty() ? MakeTftpAck(0) : MakeTftpOptionAck(negotiation_.accepted);
+        negotiation_.accepted.empty() ? makeTftpAck(0) : makeTftpOptionAck(negotiation_.accepted);
     return resend(true);
 }
 
@@ -37,31 +37,31 @@ TftpStep TftpTransfer::onDatagram(const TftpPeer& from, std::string_view packet)
     if (state_ == State::Closed) {
         return {};
     }
-    const auto opcode = TftpOpcodeOf(packet);
+    const auto opcode = tftpOpcodeOf(packet);
     if (!(from == peer_)) {
-        if (opcode && Is(*opcode, TftpOpcode::Error)) {
+        if (opcode && is(*opcode, TftpOpcode::Error)) {
             return {};
         }
         TftpStep step;
         step.send.push_back(
-            {from, MakeTftpError(TftpErrorCode::UnknownTransferId, kTftpUnknownTransferIdText)});
+            {from, makeTftpError(TftpErrorCode::UnknownTransferId, kTftpUnknownTransferIdText)});
         return step;
     }
-    const bool isError = opcode && Is(*opcode, TftpOpcode::Error);
-    const bool isData = opcode && Is(*opcode, TftpOpcode::Data) && packet.size() >= kHeaderSize;
+    const bool isError = opcode && is(*opcode, TftpOpcode::Error);
+    const bool isData = opcode && is(*opcode, TftpOpcode::Data) && packet.size() >= kHeaderSize;
     if (state_ == State::Lingering) {
         if (isError) {
             state_ = State::Closed;
         }
-        return isData && TftpSecondField(packet) == lastBlock_ ? resend(false) : TftpStep{};
+        return isData && tftpSecondField(packet) == lastBlock_ ? resend(false) : TftpStep{};
     }
     if (isError) {
         return fail(std::nullopt);
     }
     if (!isData || packet.size() - kHeaderSize > negotiation_.blockSize) {
-        return fail(MakeTftpError(TftpErrorCode::IllegalOperation, kTftpIllegalOperationText));
+        return fail(makeTftpError(TftpErrorCode::IllegalOperation, kTftpIllegalOperationText));
     }
-    const std::uint16_t block = TftpSecondField(packet);
+    const std::uint16_t block = tftpSecondField(packet);
     if (block == static_cast<std::uint16_t>(lastBlock_ + 1)) {
         return acceptBlock(block, packet.substr(kHeaderSize));
     }
@@ -84,11 +84,11 @@ TftpStep TftpTransfer::onTimeout() {
 
 TftpStep TftpTransfer::acceptBlock(std::uint16_t block, std::string_view payload) {
     if (payload.size() > sizeCap_ - data_.size()) {
-        return fail(MakeTftpError(TftpErrorCode::DiskFull, kTftpDiskFullText));
+        return fail(makeTftpError(TftpErrorCode::DiskFull, kTftpDiskFullText));
     }
     data_.append(payload);
     lastBlock_ = block;
-    lastSent_ = MakeTftpAck(block);
+    lastSent_ = makeTftpAck(block);
     retransmissions_ = 0;
     TftpStep step = resend(true);
     if (payload.size() < negotiation_.blockSize) {

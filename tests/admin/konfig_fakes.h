@@ -18,7 +18,7 @@ namespace konfigtest {
 
 using pallidor::InvisibleList;
 using pallidor::ScreenshotSize;
-using pallidor::WireText;
+using pallidor::wireText;
 
 // The dialog's fields as values. Selections are indices, -1 for none.
 struct FakeView : pallidor::KonfigView,
@@ -34,7 +34,7 @@ struct FakeView : pallidor::KonfigView,
     bool roomTab = true;
     bool privTab = true;
 
-    std::string addCaption = WireText("Benutzer &anlegen/ändern");
+    std::string addCaption = wireText("Benutzer &anlegen/ändern");
     bool deleteEnabled = true;
     std::string user;
     bool userReadOnly = false;

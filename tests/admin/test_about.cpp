@@ -11,7 +11,7 @@
 namespace pallidor {
 namespace {
 
-QString LabelText(const QWidget& form, const char* name) {
+QString labelText(const QWidget& form, const char* name) {
     const auto* label = form.findChild<QLabel*>(QLatin1String(name));
     return label ? label->text() : QStringLiteral("<missing>");
 }
@@ -20,9 +20,9 @@ TEST(TfrmAbout, ShowsProductVersionAndOk) {
     TfrmAbout about(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString());
     EXPECT_FALSE(about.isVisible());
     EXPECT_EQ(about.windowTitle(), QStringLiteral("Info"));
-    EXPECT_EQ(LabelText(about, "ProductName"), QStringLiteral("Pallidor Lehrerinterface"));
-    EXPECT_EQ(LabelText(about, "Version"), QStringLiteral("Version 2.4.0.0"));
-    EXPECT_EQ(LabelText(about, "Purpose"), QStringLiteral("Lehrerkonsole"));
+    EXPECT_EQ(labelText(about, "ProductName"), QStringLiteral("Pallidor Lehrerinterface"));
+    EXPECT_EQ(labelText(about, "Version"), QStringLiteral("Version 2.4.0.0"));
+    EXPECT_EQ(labelText(about, "Purpose"), QStringLiteral("Lehrerkonsole"));
     const auto* ok = about.findChild<QPushButton*>(QStringLiteral("OKButton"));
     ASSERT_NE(ok, nullptr);
     EXPECT_EQ(ok->text(), QStringLiteral("OK"));
@@ -37,7 +37,7 @@ TEST(TfrmAbout, ShowsProductVersionAndOk) {
         EXPECT_EQ(about.exec(), QDialog::Accepted);
         EXPECT_TRUE(script.done());
         EXPECT_FALSE(about.isVisible());
-        EXPECT_EQ(LabelText(about, "Version"), QStringLiteral("Version 2.4.0.0"));
+        EXPECT_EQ(labelText(about, "Version"), QStringLiteral("Version 2.4.0.0"));
     }
 }
 
@@ -49,7 +49,7 @@ TEST(TfrmAbout, AFileWithoutVersionShowsTheErrorAndKeepsTheDesignText) {
     EXPECT_TRUE(script.done());
     EXPECT_TRUE(shown.startsWith(QStringLiteral("Can't get file version information for ")))
         << shown.toStdString();
-    EXPECT_EQ(LabelText(about, "Version"), QStringLiteral("Version"));
+    EXPECT_EQ(labelText(about, "Version"), QStringLiteral("Version"));
 }
 
 }  // namespace

@@ -9,19 +9,19 @@ namespace konfigtest {
 namespace {
 
 using pallidor::SplitQueryLine;
-using pallidor::UpdateInvisibleLine;
+using pallidor::updateInvisibleLine;
 
 const std::string kSettingsReply =
     "action,configure,caction,SendSettings,privusercount,2,privuser0,abc,privuser1,def,"
     "privhostcount,1,privhost0,PC-A";
 
 TEST(UpdateInvisibleLine, IsBuiltPieceByPiece) {
-    EXPECT_EQ(UpdateInvisibleLine({"abc"}, {"PC-A", "PC-B"}),
+    EXPECT_EQ(updateInvisibleLine({"abc"}, {"PC-A", "PC-B"}),
               "action,configure,caction,updateinvisible,privuser0,616263,privhost0,50432D41,"
               "privhost1,50432D42,invusercount,1,invhostcount,2\r\n");
-    EXPECT_EQ(UpdateInvisibleLine({}, {}),
+    EXPECT_EQ(updateInvisibleLine({}, {}),
               "action,configure,caction,updateinvisible,invusercount,0,invhostcount,0\r\n");
-    EXPECT_EQ(UpdateInvisibleLine({"", "a"}, {}),
+    EXPECT_EQ(updateInvisibleLine({"", "a"}, {}),
               "action,configure,caction,updateinvisible,privuser0,,privuser1,61,invusercount,2,"
               "invhostcount,0\r\n");
 }
@@ -45,7 +45,7 @@ TEST_P(FormCreate, AsksTheProxyAndShowsTheLocalSettings) {
     EXPECT_EQ(k.view.proxyText, GetParam().proxy);
     EXPECT_EQ(k.view.size, GetParam().size);
     EXPECT_EQ(k.view.ticked, GetParam().ticked);
-    EXPECT_EQ(k.view.addCaption, WireText("Benutzer &hinzufügen"));
+    EXPECT_EQ(k.view.addCaption, wireText("Benutzer &hinzufügen"));
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -76,18 +76,18 @@ TEST(FormCreate, AValueThatIsNotTextStopsTheRestOfTheStep) {
     EXPECT_THROW(k.rules.FormCreate(), pallidor::ConsoleError);
     EXPECT_EQ(k.view.proxyText, "p");
     EXPECT_FALSE(k.view.size.has_value());
-    EXPECT_EQ(k.view.addCaption, WireText("Benutzer &anlegen/ändern"));  // no new-user mode
+    EXPECT_EQ(k.view.addCaption, wireText("Benutzer &anlegen/ändern"));  // no new-user mode
 }
 
 TEST(SendSettings, FillsBothListsAndAsksForTheAccounts) {
     Konfig k;
     k.view.lists[InvisibleList::Users] = {"added before"};
-    k.rules.invisible.SendSettings(SplitQueryLine(kSettingsReply));
+    k.rules.invisible.sendSettings(SplitQueryLine(kSettingsReply));
     EXPECT_EQ(k.view.lists[InvisibleList::Users], (std::vector<std::string>{"abc", "def"}));
     EXPECT_EQ(k.view.lists[InvisibleList::Hosts], std::vector<std::string>{"PC-A"});
     EXPECT_EQ(k.sink.lines, std::vector<std::string>{"action,configure,caction,getusers\r\n"});
 
-    k.rules.invisible.SendSettings(SplitQueryLine(
+    k.rules.invisible.sendSettings(SplitQueryLine(
         "action,configure,caction,sendsettings,privusercount,2,privuser0,x,privhostcount,-1"));
     EXPECT_EQ(k.view.lists[InvisibleList::Users], (std::vector<std::string>{"x", ""}));
     EXPECT_TRUE(k.view.lists[InvisibleList::Hosts].empty());
@@ -97,13 +97,13 @@ TEST(SendSettings, ABadCountStopsBeforeItsList) {
     Konfig k;
     k.view.lists[InvisibleList::Users] = {"u"};
     k.view.lists[InvisibleList::Hosts] = {"h"};
-    EXPECT_THROW(k.rules.invisible.SendSettings(SplitQueryLine(
+    EXPECT_THROW(k.rules.invisible.sendSettings(SplitQueryLine(
                      "action,configure,caction,sendsettings,privusercount,1,privuser0,x")),
                  pallidor::ConversionError);
     EXPECT_EQ(k.view.lists[InvisibleList::Users], std::vector<std::string>{"x"});
     EXPECT_EQ(k.view.lists[InvisibleList::Hosts], std::vector<std::string>{"h"});
     EXPECT_TRUE(k.sink.lines.empty());
-    EXPECT_THROW(k.rules.invisible.SendSettings(
+    EXPECT_THROW(k.rules.invisible.sendSettings(
                      SplitQueryLine("action,configure,caction,sendsettings,privusercount,x")),
                  pallidor::ConversionError);
     EXPECT_EQ(k.view.lists[InvisibleList::Users], std::vector<std::string>{"x"});
@@ -122,12 +122,12 @@ TEST(InvisibleButtons, AddWhatTheInputBoxGivesAndDeleteTheSelection) {
     EXPECT_EQ(k.view.lists[InvisibleList::Users], (std::vector<std::string>{"abc", "abc"}));
     ASSERT_EQ(k.dialogs.asked.size(), 5u);
     EXPECT_EQ(k.dialogs.asked[0],
-              std::make_pair(WireText("PC hinzufügen"),
-                             WireText("Bitte geben Sie den Namen des PC, der der Liste "
+              std::make_pair(wireText("PC hinzufügen"),
+                             wireText("Bitte geben Sie den Namen des PC, der der Liste "
                                       "hinzugefügt werden soll, ein!")));
     EXPECT_EQ(k.dialogs.asked[2],
-              std::make_pair(WireText("Benutzer hinzufügen"),
-                             WireText("Bitte geben Sie den Benutzernamen ein, der der Liste "
+              std::make_pair(wireText("Benutzer hinzufügen"),
+                             wireText("Bitte geben Sie den Benutzernamen ein, der der Liste "
                                       "hinzugefügt werden soll!")));
 
     k.rules.invisible.cmdPCDelClick();  // nothing selected
@@ -161,7 +161,7 @@ TEST_P(OkButton, StoresSetsTheHostAndSendsTheLists) {
     k.view.size = ScreenshotSize::Size1024;
     k.view.ticked = false;
     if (c.listsArrived) {
-        k.rules.invisible.SendSettings(SplitQueryLine(kSettingsReply));
+        k.rules.invisible.sendSettings(SplitQueryLine(kSettingsReply));
         k.sink.lines.clear();
     }
     k.dialogs.answers = {std::string("PC-B")};
@@ -180,7 +180,7 @@ TEST_P(OkButton, StoresSetsTheHostAndSendsTheLists) {
     } else {
         EXPECT_EQ(k.dialogs.messages,
                   std::vector<std::string>{
-                      WireText("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!")});
+                      wireText("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!")});
     }
 }
 
@@ -218,7 +218,7 @@ TEST(OkButton, StoresTheSelectedLocalRoomOrNone) {
 TEST(OkButton, AFailedWriteKeepsWhatWasWrittenAndStaysOpen) {
     Konfig k;
     k.view.proxyText = "p";
-    k.rules.invisible.SendSettings(SplitQueryLine(kSettingsReply));
+    k.rules.invisible.sendSettings(SplitQueryLine(kSettingsReply));
     k.sink.lines.clear();
     k.settings.refused = {"screenshotsize"};
     std::string host = "old";

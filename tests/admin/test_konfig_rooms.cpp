@@ -13,9 +13,9 @@ using pallidor::SplitQueryLine;
 using pallidor::StrToHexStr;
 
 const std::string kRoomList = "action,getsubclasslist\r\n";
-const std::string kNoName = WireText("Bitte geben Sie zuerst einen Namen für den Raum an!");
+const std::string kNoName = wireText("Bitte geben Sie zuerst einen Namen für den Raum an!");
 
-std::string SetLine(const std::string& room, const std::vector<std::string>& computers) {
+std::string setLine(const std::string& room, const std::vector<std::string>& computers) {
     std::string line =
         "action,configure,caction,setsubclasslist,subclass," + StrToHexStr(room) + ",";
     for (std::size_t i = 0; i < computers.size(); ++i) {
@@ -25,11 +25,11 @@ std::string SetLine(const std::string& room, const std::vector<std::string>& com
 }
 
 TEST(RoomLines, AreHexEncodedWhateverTheNamesHold) {
-    EXPECT_EQ(pallidor::GetSubclassLine("R 1,a"), "action,getsubclass,subclass,5220312C61\r\n");
-    EXPECT_EQ(pallidor::SetSubclassListLine("R", {"PC1", ""}),
+    EXPECT_EQ(pallidor::getSubclassLine("R 1,a"), "action,getsubclass,subclass,5220312C61\r\n");
+    EXPECT_EQ(pallidor::setSubclassListLine("R", {"PC1", ""}),
               "action,configure,caction,setsubclasslist,subclass,52,subclass0,504331,subclass1,,"
               "subclasscount,2\r\n");
-    EXPECT_EQ(pallidor::SetSubclassListLine("R", {}),
+    EXPECT_EQ(pallidor::setSubclassListLine("R", {}),
               "action,configure,caction,setsubclasslist,subclass,52,subclasscount,0\r\n");
 }
 
@@ -85,7 +85,7 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    "PC3",
                    {"PC1", "PC2", "PC3"},
-                   {SetLine("R 1", {"PC1", "PC2", "PC3"}), kRoomList},
+                   {setLine("R 1", {"PC1", "PC2", "PC3"}), kRoomList},
                    {}},
         ButtonCase{"AddEmpty",
                    "R",
@@ -93,22 +93,22 @@ INSTANTIATE_TEST_SUITE_P(
                    3,
                    "",
                    {"PC1", "PC2", ""},
-                   {SetLine("R", {"PC1", "PC2", ""}), kRoomList},
+                   {setLine("R", {"PC1", "PC2", ""}), kRoomList},
                    {}},
         ButtonCase{"AddCancelled", "R", -1, 3, std::nullopt, kBoth, {}, {}},
         ButtonCase{"AddWithoutName", "", -1, 3, "PC3", kBoth, {}, {kNoName}},
         ButtonCase{
-            "Remove", "R", 0, 4, std::nullopt, {"PC2"}, {SetLine("R", {"PC2"}), kRoomList}, {}},
+            "Remove", "R", 0, 4, std::nullopt, {"PC2"}, {setLine("R", {"PC2"}), kRoomList}, {}},
         ButtonCase{"RemoveNoneSelected",
                    "R",
                    -1,
                    4,
                    std::nullopt,
                    kBoth,
-                   {SetLine("R", kBoth), kRoomList},
+                   {setLine("R", kBoth), kRoomList},
                    {}},
         ButtonCase{"RemoveWithoutName", "", 0, 4, std::nullopt, kBoth, {}, {kNoName}},
-        ButtonCase{"EmptyTheRoom", "R", -1, 5, std::nullopt, {}, {SetLine("R", {}), kRoomList}, {}},
+        ButtonCase{"EmptyTheRoom", "R", -1, 5, std::nullopt, {}, {setLine("R", {}), kRoomList}, {}},
         ButtonCase{"EmptyWithoutName", "", -1, 5, std::nullopt, kBoth, {}, {kNoName}},
         ButtonCase{"SendWithoutName",
                    "",
@@ -117,7 +117,7 @@ INSTANTIATE_TEST_SUITE_P(
                    std::nullopt,
                    kBoth,
                    {},
-                   {WireText("Bitte tragen Sie einen Namen für den Raum ein!")}}),
+                   {wireText("Bitte tragen Sie einen Namen für den Raum ein!")}}),
     [](const auto& info) { return std::string(info.param.name); });
 
 TEST(RoomChoice, ShowsTheRoomReadOnlyAndAsksForItsComputers) {
@@ -150,7 +150,7 @@ class SendSubclassList : public testing::TestWithParam<ListCase> {};
 TEST_P(SendSubclassList, RefillsBothListsAndSelectsTheStoredRoom) {
     Konfig k;
     k.settings.values["selectedroom"] = GetParam().stored;
-    k.rules.rooms.SendSubclassList(SplitQueryLine(GetParam().line));
+    k.rules.rooms.sendSubclassList(SplitQueryLine(GetParam().line));
     EXPECT_EQ(k.view.rooms, GetParam().rooms);
     EXPECT_EQ(k.view.localRooms.front(), "");
     EXPECT_EQ(k.view.localRoomItem, GetParam().item);
@@ -181,13 +181,13 @@ TEST(SendSubclassList, FailuresAroundTheRefill) {
     Konfig k;
     k.view.setRooms({"old"});
     k.view.selectLocalRoom(1);
-    EXPECT_THROW(k.rules.rooms.SendSubclassList(SplitQueryLine("action,sendsubclasslist")),
+    EXPECT_THROW(k.rules.rooms.sendSubclassList(SplitQueryLine("action,sendsubclasslist")),
                  pallidor::ConversionError);
     EXPECT_EQ(k.view.rooms, std::vector<std::string>{"old"});
     EXPECT_EQ(k.view.localRoomItem, 1);
 
     k.settings.notText = {"selectedroom"};
-    EXPECT_THROW(k.rules.rooms.SendSubclassList(SplitQueryLine(kTwoRooms)), pallidor::ConsoleError);
+    EXPECT_THROW(k.rules.rooms.sendSubclassList(SplitQueryLine(kTwoRooms)), pallidor::ConsoleError);
     EXPECT_EQ(k.view.rooms.size(), 3u);
     EXPECT_EQ(k.view.localRoomItem, -1);
 }
@@ -195,9 +195,9 @@ TEST(SendSubclassList, FailuresAroundTheRefill) {
 TEST(SendSubclass, RefillsTheComputersAndIgnoresABadCount) {
     Konfig k;
     k.view.computers = {"old"};
-    k.rules.rooms.SendSubclass(SplitQueryLine("action,sendsubclass,subclasscount,x"));
+    k.rules.rooms.sendSubclass(SplitQueryLine("action,sendsubclass,subclasscount,x"));
     EXPECT_EQ(k.view.computers, std::vector<std::string>{"old"});
-    k.rules.rooms.SendSubclass(
+    k.rules.rooms.sendSubclass(
         SplitQueryLine("action,sendsubclass,subclasscount,2,subclass0," + StrToHexStr("PC 1")));
     EXPECT_EQ(k.view.computers, (std::vector<std::string>{"PC 1", ""}));
     EXPECT_TRUE(k.sink.lines.empty());
@@ -208,13 +208,13 @@ TEST(SendSubclass, ALateReplyWhileTheInputBoxIsOpenIsKeptAndTheNewComputerAppend
     k.view.room = "R";
     k.view.computers = {"PC1"};
     k.dialogs.during = [&k] {
-        k.rules.rooms.SendSubclass(
+        k.rules.rooms.sendSubclass(
             SplitQueryLine("action,sendsubclass,subclasscount,1,subclass0," + StrToHexStr("PC7")));
     };
     k.dialogs.answers = {std::string("PC9")};
     k.rules.rooms.Button3Click();
     EXPECT_EQ(k.view.computers, (std::vector<std::string>{"PC7", "PC9"}));
-    EXPECT_EQ(k.sink.lines.front(), SetLine("R", {"PC7", "PC9"}));
+    EXPECT_EQ(k.sink.lines.front(), setLine("R", {"PC7", "PC9"}));
 }
 
 }  // namespace

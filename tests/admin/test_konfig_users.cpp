@@ -8,31 +8,31 @@
 namespace konfigtest {
 namespace {
 
-using pallidor::PermissionDescription;
+using pallidor::permissionDescription;
 using pallidor::SplitQueryLine;
 
 const std::string kGetUsers = "action,configure,caction,getusers\r\n";
 
 // The fields an earlier account left behind.
-Konfig Worked() {
+Konfig worked() {
     Konfig k;
     k.view.user = "alt";
     k.view.userReadOnly = true;
     k.view.pass1 = "p1";
     k.view.pass2 = "p2";
     k.view.level = 2;
-    k.view.description = PermissionDescription(2);
+    k.view.description = permissionDescription(2);
     k.view.deleteEnabled = false;
     return k;
 }
 
 TEST(UserModes, NewUserEmptiesTheFieldsAndSendsNothing) {
-    Konfig k = Worked();
+    Konfig k = worked();
     k.rules.users.cmdNewUserClick();
-    EXPECT_EQ(k.view.addCaption, WireText("Benutzer &hinzufügen"));
+    EXPECT_EQ(k.view.addCaption, wireText("Benutzer &hinzufügen"));
     EXPECT_FALSE(k.view.deleteEnabled);
     EXPECT_EQ(k.view.level, 1);
-    EXPECT_EQ(k.view.description, PermissionDescription(1));
+    EXPECT_EQ(k.view.description, permissionDescription(1));
     EXPECT_EQ(k.view.user, "");
     EXPECT_FALSE(k.view.userReadOnly);
     EXPECT_EQ(k.view.pass1 + k.view.pass2, "");
@@ -40,25 +40,25 @@ TEST(UserModes, NewUserEmptiesTheFieldsAndSendsNothing) {
 }
 
 TEST(UserModes, ChangeUserAsksForTheDetailAndKeepsTheLevelUntilTheReply) {
-    Konfig k = Worked();
+    Konfig k = worked();
     k.rules.users.lstUsersClick("frau meier");
-    EXPECT_EQ(k.view.addCaption, WireText("Benutzer ä&ndern"));
+    EXPECT_EQ(k.view.addCaption, wireText("Benutzer ä&ndern"));
     EXPECT_TRUE(k.view.deleteEnabled);
     EXPECT_EQ(k.view.user, "frau meier");
     EXPECT_TRUE(k.view.userReadOnly);
     EXPECT_EQ(k.view.pass1 + k.view.pass2, "");
     EXPECT_EQ(k.view.level, 2);
-    EXPECT_EQ(k.view.description, PermissionDescription(2));
+    EXPECT_EQ(k.view.description, permissionDescription(2));
     ASSERT_EQ(k.sink.lines.size(), 1u);
     EXPECT_EQ(k.sink.lines[0], "action,configure,caction,userdetail,username,\"frau meier\"\r\n");
 }
 
 TEST(UserModes, DescriptionsByLevel) {
-    EXPECT_EQ(PermissionDescription(0),
+    EXPECT_EQ(permissionDescription(0),
               "Der Nutzer ist deaktiviert. Er kann sich nicht mehr anmelden!");
-    EXPECT_NE(PermissionDescription(1), PermissionDescription(2));
-    EXPECT_EQ(PermissionDescription(-1), PermissionDescription(2));
-    EXPECT_EQ(PermissionDescription(7), PermissionDescription(2));
+    EXPECT_NE(permissionDescription(1), permissionDescription(2));
+    EXPECT_EQ(permissionDescription(-1), permissionDescription(2));
+    EXPECT_EQ(permissionDescription(7), permissionDescription(2));
 }
 
 struct ButtonCase {
@@ -125,7 +125,7 @@ INSTANTIATE_TEST_SUITE_P(
                                1,
                                false,
                                {},
-                               {WireText("Die Passwörter stimmen nicht überein!")}},
+                               {wireText("Die Passwörter stimmen nicht überein!")}},
                     ButtonCase{"SeparatorsStayInTheirFields",
                                "a, b",
                                "x y,\"z",
@@ -165,9 +165,9 @@ struct UsersReply {
 class SendUsers : public testing::TestWithParam<UsersReply> {};
 
 TEST_P(SendUsers, RefillsTheSortedList) {
-    Konfig k = Worked();
+    Konfig k = worked();
     k.view.users = {"old"};
-    k.rules.users.SendUsers(SplitQueryLine(GetParam().line));
+    k.rules.users.sendUsers(SplitQueryLine(GetParam().line));
     EXPECT_EQ(k.view.users, GetParam().users);
     EXPECT_EQ(k.view.user, "alt");  // the fields are not touched
     EXPECT_TRUE(k.sink.lines.empty());
@@ -193,7 +193,7 @@ TEST(SendUsers, ACountThatIsNoNumberChangesNothing) {
     k.view.users = {"old"};
     for (const char* line : {"action,configure,caction,sendusers,user0,a",
                              "action,configure,caction,sendusers,usercount,x1,user0,a"}) {
-        EXPECT_THROW(k.rules.users.SendUsers(SplitQueryLine(line)), pallidor::ConversionError);
+        EXPECT_THROW(k.rules.users.sendUsers(SplitQueryLine(line)), pallidor::ConversionError);
         EXPECT_EQ(k.view.users, std::vector<std::string>{"old"});
     }
 }
@@ -202,20 +202,20 @@ TEST(UserDetail, SelectsTheLevelAndItsDescription) {
     Konfig k;
     k.rules.users.cmdNewUserClick();  // a reply applies in whatever mode the tab is
     for (const int level : {0, 2, 1}) {
-        k.rules.users.UserDetail(SplitQueryLine("action,configure,caction,userdetail,permission," +
+        k.rules.users.userDetail(SplitQueryLine("action,configure,caction,userdetail,permission," +
                                                 std::to_string(level)));
         EXPECT_EQ(k.view.level, level);
-        EXPECT_EQ(k.view.description, PermissionDescription(level));
+        EXPECT_EQ(k.view.description, permissionDescription(level));
     }
-    EXPECT_EQ(k.view.addCaption, WireText("Benutzer &hinzufügen"));
+    EXPECT_EQ(k.view.addCaption, wireText("Benutzer &hinzufügen"));
 }
 
 TEST(UserDetail, ALevelBeyondTheListLeavesNoneSelectedAndSendsMinusOne) {
     Konfig k;
     k.rules.users.lstUsersClick("anna");
-    k.rules.users.UserDetail(SplitQueryLine("action,configure,caction,userdetail,permission,5"));
+    k.rules.users.userDetail(SplitQueryLine("action,configure,caction,userdetail,permission,5"));
     EXPECT_EQ(k.view.level, -1);
-    EXPECT_EQ(k.view.description, PermissionDescription(2));
+    EXPECT_EQ(k.view.description, permissionDescription(2));
     k.sink.lines.clear();
     k.rules.users.cmdAddClick();
     ASSERT_FALSE(k.sink.lines.empty());
@@ -224,11 +224,11 @@ TEST(UserDetail, ALevelBeyondTheListLeavesNoneSelectedAndSendsMinusOne) {
 }
 
 TEST(UserDetail, ALevelThatIsNoNumberChangesNothing) {
-    Konfig k = Worked();
-    EXPECT_THROW(k.rules.users.UserDetail(SplitQueryLine("action,configure,caction,userdetail")),
+    Konfig k = worked();
+    EXPECT_THROW(k.rules.users.userDetail(SplitQueryLine("action,configure,caction,userdetail")),
                  pallidor::ConversionError);
     EXPECT_EQ(k.view.level, 2);
-    EXPECT_EQ(k.view.description, PermissionDescription(2));
+    EXPECT_EQ(k.view.description, permissionDescription(2));
 }
 
 }  // namespace

@@ -31,15 +31,15 @@ namespace {
 using pallidor::TfrmKonfig;
 using testsupport::ModalMatch;
 using testsupport::ModalScript;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 const char* const kAddress = "127.0.0.80";
 
-void Click(QAbstractButton* button) {
+void clickLater(QAbstractButton* button) {
     QTimer::singleShot(0, button, &QAbstractButton::click);
 }
 
-std::vector<bool> VisibleTabs(const TfrmKonfig& dialog) {
+std::vector<bool> visibleTabs(const TfrmKonfig& dialog) {
     std::vector<bool> visible;
     for (int tab = 0; tab < dialog.PageControl1->count(); ++tab) {
         visible.push_back(dialog.PageControl1->isTabVisible(tab));
@@ -47,7 +47,7 @@ std::vector<bool> VisibleTabs(const TfrmKonfig& dialog) {
     return visible;
 }
 
-QStringList Rows(const QListWidget* list) {
+QStringList rows(const QListWidget* list) {
     QStringList rows;
     for (int row = 0; row < list->count(); ++row) {
         rows << list->item(row)->text();
@@ -72,7 +72,8 @@ protected:
         QSettings(file_, QSettings::IniFormat).setValue(name, value);
     }
     const std::string& proxyHost() const {
-        return testsupport::Named<pallidor::ProxySession>(*window_, "ProxySession")->ProxyHost();
+        return testsupport::namedChild<pallidor::ProxySession>(*window_, "ProxySession")
+            ->ProxyHost();
     }
 
     QVariant stored(const QString& name) const {
@@ -83,7 +84,7 @@ protected:
         settings_ = std::make_unique<pallidor::RegistrySettings>();
         window_ = std::make_unique<pallidor::TfrmMain>(*settings_);
         pallidor::frmMain = window_.get();
-        testsupport::Named<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
+        testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
         window_->FormCreate({});
         window_->show();
     }
@@ -103,11 +104,11 @@ TEST_F(KonfigWindow, FirstStartCancelledLeavesTheConsoleUnconnected) {
     ModalScript script;
     script.acceptMessage(&first)
         .then<TfrmKonfig>([&](TfrmKonfig& dialog) {
-            tabs = VisibleTabs(dialog);
+            tabs = visibleTabs(dialog);
             noteShown = !dialog.lblProxyDesc->isHidden();
             tab = dialog.PageControl1->tabText(dialog.PageControl1->currentIndex());
             EXPECT_EQ(pallidor::frmMain->findChild<pallidor::TfrmKonfig*>(), &dialog);
-            Click(dialog.Button1);
+            clickLater(dialog.Button1);
         })
         .acceptMessage(&error);
     start();
@@ -116,9 +117,9 @@ TEST_F(KonfigWindow, FirstStartCancelledLeavesTheConsoleUnconnected) {
     EXPECT_EQ(tabs, (std::vector<bool>{false, false, false, true}));
     EXPECT_EQ(tab, QStringLiteral("&Lokale Einstellungen"));
     EXPECT_FALSE(noteShown);
-    EXPECT_TRUE(error.startsWith(QStringLiteral("W\u00E4hrend der Verbindung zum Pallidor Proxy")))
+    EXPECT_TRUE(error.startsWith(QStringLiteral("Während der Verbindung zum Pallidor Proxy")))
         << error.toStdString();
-    EXPECT_EQ(testsupport::Named<QLabel>(*window_, "status2")->text(),
+    EXPECT_EQ(testsupport::namedChild<QLabel>(*window_, "status2")->text(),
               QStringLiteral("Nicht verbunden"));
     EXPECT_EQ(window_->findChild<pallidor::TfrmKonfig*>(), nullptr);
     EXPECT_TRUE(proxyHost().empty());
@@ -136,14 +137,14 @@ TEST_F(KonfigWindow, FirstStartOkStoresTheAddressAndConnectsToIt) {
             dialog = &shown;
             EXPECT_TRUE(shown.tbsLocal->rbnscreen800->isChecked());
             EXPECT_TRUE(shown.tbsLocal->chkscreensize->isChecked());
-            Click(shown.cmdOK);  // still without an address
+            clickLater(shown.cmdOK);  // still without an address
         })
         .acceptMessage(&refused)
         .then<TfrmKonfig>([&](TfrmKonfig& shown) {
             shown.tbsLocal->edtProxy->setText(QString::fromLatin1(kAddress));
             shown.tbsLocal->rbnscreen640->setChecked(true);
             shown.tbsLocal->chkscreensize->setChecked(false);
-            Click(shown.cmdOK);
+            clickLater(shown.cmdOK);
         });
     start();
     EXPECT_TRUE(script.done());
@@ -166,8 +167,8 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
     store(QStringLiteral("selectedroom"), QStringLiteral("Raum 2"));
     start();
     ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-    ASSERT_TRUE(WaitFor(QStringLiteral("the menu \"Erweitert\" to be enabled"), [&] {
-        return testsupport::Named<QMenu>(*window_, "mnuErweitert")->menuAction()->isEnabled();
+    ASSERT_TRUE(waitFor(QStringLiteral("the menu \"Erweitert\" to be enabled"), [&] {
+        return testsupport::namedChild<QMenu>(*window_, "mnuErweitert")->menuAction()->isEnabled();
     }));
     const qsizetype before = proxy.lines().size();
 
@@ -177,26 +178,26 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
         .then<TfrmKonfig>([&](TfrmKonfig& shown) {
             TfrmKonfig* dialog = &shown;
             EXPECT_EQ(window_->findChild<pallidor::TfrmKonfig*>(), dialog);
-            EXPECT_EQ(VisibleTabs(*dialog), (std::vector<bool>{true, true, true, true}));
+            EXPECT_EQ(visibleTabs(*dialog), (std::vector<bool>{true, true, true, true}));
             EXPECT_EQ(dialog->PageControl1->currentWidget(), dialog->tbsUser);
             EXPECT_FALSE(dialog->lblProxyDesc->isHidden());
             EXPECT_EQ(dialog->tbsLocal->edtProxy->text(), QString::fromLatin1(kAddress));
-            ASSERT_TRUE(WaitFor(QStringLiteral("the account admin and the local room"), [&] {
-                return Rows(dialog->tbsUser->lstUsers) == QStringList{QStringLiteral("admin")} &&
+            ASSERT_TRUE(waitFor(QStringLiteral("the account admin and the local room"), [&] {
+                return rows(dialog->tbsUser->lstUsers) == QStringList{QStringLiteral("admin")} &&
                        dialog->tbsRoom->cmbLocalRoom->currentText() == QStringLiteral("Raum 2");
             }));
-            EXPECT_EQ(Rows(dialog->tbsRoom->lstRooms),
+            EXPECT_EQ(rows(dialog->tbsRoom->lstRooms),
                       (QStringList{QStringLiteral("Raum 1"), QStringLiteral("Raum 2")}));
             EXPECT_EQ(dialog->tbsRoom->cmbLocalRoom->itemText(0), QString());
 
             // A room: choose it, add a computer whose name holds a blank.
             proxy.classroom().rooms[0].computers = {"PC01", "PC02"};
             dialog->tbsRoom->lstRooms->setCurrentRow(0);
-            ASSERT_TRUE(WaitFor(QStringLiteral("the two computers of Raum 1"),
+            ASSERT_TRUE(waitFor(QStringLiteral("the two computers of Raum 1"),
                                 [&] { return dialog->tbsRoom->lstRoomPCs->count() == 2; }));
             EXPECT_TRUE(dialog->tbsRoom->edtSelRoom->isReadOnly());
-            Click(dialog->tbsRoom->Button3);
-            ASSERT_TRUE(WaitFor(QStringLiteral("the third computer of Raum 1 at the proxy"), [&] {
+            clickLater(dialog->tbsRoom->Button3);
+            ASSERT_TRUE(waitFor(QStringLiteral("the third computer of Raum 1 at the proxy"), [&] {
                 const simproxy::SimRoom* room = proxy.classroom().findRoom("Raum 1");
                 return room && room->computers.size() == 3;
             }));
@@ -209,9 +210,9 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
             dialog->tbsUser->edtPassword2->setText(QStringLiteral("ge heim,1"));
             dialog->tbsUser->cmbPermission->setCurrentIndex(2);
             dialog->tbsUser->cmdAdd->click();
-            ASSERT_TRUE(WaitFor(QStringLiteral("the second account in the list"),
+            ASSERT_TRUE(waitFor(QStringLiteral("the second account in the list"),
                                 [&] { return dialog->tbsUser->lstUsers->count() == 2; }));
-            EXPECT_EQ(Rows(dialog->tbsUser->lstUsers),
+            EXPECT_EQ(rows(dialog->tbsUser->lstUsers),
                       (QStringList{QStringLiteral("admin"), QStringLiteral("frau meier, b")}));
             const simproxy::SimAccount* account = proxy.classroom().findAccount("frau meier, b");
             ASSERT_NE(account, nullptr);
@@ -219,15 +220,15 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
             EXPECT_EQ(account->permission, 2);
 
             // An invisible user, and this console's room.
-            Click(dialog->tbsPriv->cmdUserAdd);
-            ASSERT_TRUE(WaitFor(QStringLiteral("the invisible user in the list"),
+            clickLater(dialog->tbsPriv->cmdUserAdd);
+            ASSERT_TRUE(waitFor(QStringLiteral("the invisible user in the list"),
                                 [&] { return dialog->tbsPriv->lstInvUser->count() == 1; }));
             dialog->tbsRoom->cmbLocalRoom->setCurrentIndex(1);
             dialog->cmdOK->click();
         })
         .answerInput(QStringLiteral("PC 09"), QString::fromUtf8("PC hinzufügen"))
         .answerInput(QStringLiteral("abc"), QString::fromUtf8("Benutzer hinzufügen"));
-    testsupport::Named<QAction>(*window_, "mnuErweitertKonfig")->trigger();
+    testsupport::namedChild<QAction>(*window_, "mnuErweitertKonfig")->trigger();
 
     EXPECT_TRUE(script.done());
     EXPECT_EQ(window_->findChild<pallidor::TfrmKonfig*>(), nullptr);
@@ -269,9 +270,9 @@ TEST_F(KonfigWindow, ClickOnTheRowSelectedAlreadyChoosesItAgain) {
     TfrmKonfig dialog(sink, settings, host);
     dialog.FormCreate();
     dialog.show();
-    dialog.Rules().users.SendUsers(pallidor::SplitQueryLine(
+    dialog.rules().users.sendUsers(pallidor::SplitQueryLine(
         "action,configure,caction,sendusers,usercount,2,user0,bert,user1,anna"));
-    dialog.Rules().rooms.SendSubclassList(pallidor::SplitQueryLine(
+    dialog.rules().rooms.sendSubclassList(pallidor::SplitQueryLine(
         "action,sendsubclasslist,subclasscount,2,subclass0,5261756D2031,subclass1,5261756D2032"));
     const auto click = [&](QListWidget* list, int row, Qt::MouseButton button = Qt::LeftButton) {
         sink.lines.clear();
@@ -306,15 +307,15 @@ TEST_F(KonfigWindow, InputBoxLimitsItsLineAndNamesItsButtons) {
     QString ok, cancel;
     int maxLength = 0;
     ModalScript script;
-    script.then(ModalMatch::InputBox(QStringLiteral("C")), [&](QWidget*) {
-        QInputDialog* box = pallidor::OpenInputBox();
+    script.then(ModalMatch::inputBox(QStringLiteral("C")), [&](QWidget*) {
+        QInputDialog* box = pallidor::openInputBox();
         ASSERT_NE(box, nullptr);
         ok = box->okButtonText();
         cancel = box->cancelButtonText();
         maxLength = box->findChild<QLineEdit*>()->maxLength();
         QTimer::singleShot(0, box, &QInputDialog::reject);
     });
-    EXPECT_EQ(pallidor::InputBox(QStringLiteral("C"), QStringLiteral("P")), std::nullopt);
+    EXPECT_EQ(pallidor::showInputBox(QStringLiteral("C"), QStringLiteral("P")), std::nullopt);
     EXPECT_EQ(ok, QStringLiteral("OK"));
     EXPECT_EQ(cancel, QStringLiteral("Abbrechen"));
     EXPECT_EQ(maxLength, 255);

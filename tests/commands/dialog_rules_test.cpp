@@ -17,20 +17,20 @@ namespace pallidor {
 namespace {
 
 TEST(RunMessageRules, CommandsByField) {
-    EXPECT_EQ(RunCommand("notepad.exe"), "action|run|program|6E6F74657061642E657865");
-    EXPECT_EQ(RunCommand(" "), "action|run|program|20");  // blanks only go out as typed
-    EXPECT_EQ(RunCommand(""), std::nullopt);
-    EXPECT_EQ(MessageCommand("Hallo", false),
+    EXPECT_EQ(runCommand("notepad.exe"), "action|run|program|6E6F74657061642E657865");
+    EXPECT_EQ(runCommand(" "), "action|run|program|20");  // blanks only go out as typed
+    EXPECT_EQ(runCommand(""), std::nullopt);
+    EXPECT_EQ(messageCommand("Hallo", false),
               "action|message|message|48616C6C6F|allowanswer|false");
-    EXPECT_EQ(MessageCommand("Hallo", true), "action|message|message|48616C6C6F|allowanswer|true");
-    EXPECT_EQ(MessageCommand("", true), std::nullopt);
+    EXPECT_EQ(messageCommand("Hallo", true), "action|message|message|48616C6C6F|allowanswer|true");
+    EXPECT_EQ(messageCommand("", true), std::nullopt);
 }
 
 TEST(RunMessageRules, MemoLineBreaksTravelAsCrLf) {
-    EXPECT_EQ(MessageCommand(MemoToWire("a\nb"), false),
+    EXPECT_EQ(messageCommand(memoToWire("a\nb"), false),
               "action|message|message|610D0A62|allowanswer|false");
-    EXPECT_EQ(MemoToWire("\n\nx\n"), "\r\n\r\nx\r\n");
-    EXPECT_EQ(WireToMemo("a\r\n\r\nb\rc\r"), "a\n\nb\rc\r");
+    EXPECT_EQ(memoToWire("\n\nx\n"), "\r\n\r\nx\r\n");
+    EXPECT_EQ(wireToMemo("a\r\n\r\nb\rc\r"), "a\n\nb\rc\r");
 }
 
 TEST(SendKeysRules, TokensOfTheKeyButtons) {
@@ -40,15 +40,15 @@ TEST(SendKeysRules, TokensOfTheKeyButtons) {
         {KeyButton::Windows, "{win}"}, {KeyButton::BackSp, "{backsp}"}, {KeyButton::LBr, "{{}"},
         {KeyButton::RBr, "{}}"}};
     for (const auto& [button, token] : table) {
-        EXPECT_EQ(KeyToken(button), token);
+        EXPECT_EQ(keyToken(button), token);
     }
 }
 
 TEST(SendKeysRules, TextGoesOutAsHexAlsoWhenEmpty) {
-    EXPECT_EQ(SendKeysCommand("a{enter}"), "action|sendkeys|keystosend|617B656E7465727D");
-    EXPECT_EQ(SendKeysCommand(""), "action|sendkeys|keystosend|");
+    EXPECT_EQ(sendKeysCommand("a{enter}"), "action|sendkeys|keystosend|617B656E7465727D");
+    EXPECT_EQ(sendKeysCommand(""), "action|sendkeys|keystosend|");
     // Separators of the line format and bytes above 127 become hex digits.
-    EXPECT_EQ(SendKeysCommand(", \xFC"), "action|sendkeys|keystosend|2C20FC");
+    EXPECT_EQ(sendKeysCommand(", \xFC"), "action|sendkeys|keystosend|2C20FC");
 }
 
 TEST(ShutdownRules, ModeByMethodAndForce) {
@@ -66,27 +66,27 @@ TEST(ShutdownRules, ModeByMethodAndForce) {
         EXPECT_EQ(ShutdownMode(c.shutdown, c.restart, c.logoff, c.forced), c.mode)
             << c.shutdown << c.restart << c.logoff << c.forced;
     }
-    EXPECT_EQ(ShutdownCommand(6), "action|shutdown|shutdown_mode|6");
+    EXPECT_EQ(shutdownCommand(6), "action|shutdown|shutdown_mode|6");
 }
 
 TEST(AnswerRules, TextsAndReply) {
-    EXPECT_EQ(AnswerText("PC07", "Hallo"),
-              WireText("Der Schüler PC PC07 antwortete mit der folgenden Nachricht:\r\n\r\nHallo"));
-    EXPECT_EQ(AnswerText("", ""),
-              WireText("Der Schüler PC  antwortete mit der folgenden Nachricht:\r\n\r\n"));
-    EXPECT_EQ(AnswerCaption("PC07"), "Pallidor Antwort von PC07");
-    EXPECT_EQ(ReplyLine("10.1.2.3", "ok", false),
+    EXPECT_EQ(answerText("PC07", "Hallo"),
+              wireText("Der Schüler PC PC07 antwortete mit der folgenden Nachricht:\r\n\r\nHallo"));
+    EXPECT_EQ(answerText("", ""),
+              wireText("Der Schüler PC  antwortete mit der folgenden Nachricht:\r\n\r\n"));
+    EXPECT_EQ(answerCaption("PC07"), "Pallidor Antwort von PC07");
+    EXPECT_EQ(replyLine("10.1.2.3", "ok", false),
               "action,toclient,clientcount,1,clientdst0,10.1.2.3,clientdata0,"
               "action|message|message|6F6B|allowanswer|false\r\n");
-    EXPECT_EQ(ReplyLine("10.1.2.3", "ok", true),
+    EXPECT_EQ(replyLine("10.1.2.3", "ok", true),
               "action,toclient,clientcount,1,clientdst0,10.1.2.3,clientdata0,"
               "action|message|message|6F6B|allowanswer|true\r\n");
-    EXPECT_EQ(ReplyLine("10.1.2.3", "", true), std::nullopt);
+    EXPECT_EQ(replyLine("10.1.2.3", "", true), std::nullopt);
 }
 
-std::vector<std::string> Processes(const std::string& line) {
+std::vector<std::string> processes(const std::string& line) {
     const ParamList params = SplitQueryLine(line);
-    return ProcessListFromReply(ParamIndex(params));
+    return processListFromReply(ParamIndex(params));
 }
 
 TEST(DetailsRules, ProcessListFromReply) {
@@ -101,25 +101,25 @@ TEST(DetailsRules, ProcessListFromReply) {
         {"action,sendprocesslist,processcount,1,process0,6Z", {"failed hex conversion"}},
     };
     for (const auto& [line, expected] : table) {
-        EXPECT_EQ(Processes(line), expected) << line;
+        EXPECT_EQ(processes(line), expected) << line;
     }
-    EXPECT_THROW(Processes("action,sendprocesslist,processcount,zwei"), ConversionError);
+    EXPECT_THROW(processes("action,sendprocesslist,processcount,zwei"), ConversionError);
 }
 
 TEST(DetailsRules, Captions) {
-    EXPECT_EQ(DetailsCaption("PC01", true),
-              WireText("Details für PC01 - bitte warten, Listen werden geladen"));
-    EXPECT_EQ(DetailsCaption("PC01", false), WireText("Details für PC01"));
+    EXPECT_EQ(detailsCaption("PC01", true),
+              wireText("Details für PC01 - bitte warten, Listen werden geladen"));
+    EXPECT_EQ(detailsCaption("PC01", false), wireText("Details für PC01"));
 }
 
 TEST(DetailsRules, KillSendsTheNameAsListed) {
     const std::vector<std::string> processes = {"explorer.exe", "Mein Programm, v2.exe"};
-    EXPECT_EQ(KillCommand(processes, 0), "action|killprocess|processfilename|explorer.exe");
-    const std::string kill = KillCommand(processes, 1);
+    EXPECT_EQ(killCommand(processes, 0), "action|killprocess|processfilename|explorer.exe");
+    const std::string kill = killCommand(processes, 1);
     EXPECT_EQ(kill, "action|killprocess|processfilename|Mein Programm, v2.exe");
 
     // In the envelope the raw name stays one field and adds no destination.
-    const ParamList line = SplitQueryLine(ToClientLine({"10.0.0.1", "10.0.0.2"}, kill));
+    const ParamList line = SplitQueryLine(toClientLine({"10.0.0.1", "10.0.0.2"}, kill));
     EXPECT_EQ(line.size(), 12U);
     EXPECT_EQ(GetParamValue(line, "ClientData1"), kill);
     EXPECT_EQ(GetParamValue(line, "ClientCount"), "2");
@@ -128,11 +128,11 @@ TEST(DetailsRules, KillSendsTheNameAsListed) {
 TEST(DetailsRules, KillWithoutSelectionIsTheListsIndexError) {
     for (const int selected : {-1, 2}) {
         try {
-            KillCommand({"a", "b"}, selected);
+            killCommand({"a", "b"}, selected);
             ADD_FAILURE() << selected;
         } catch (const ConsoleError& error) {
             EXPECT_EQ(std::string(error.what()),
-                      WireText("Listenindex überschreitet das Maximum (") +
+                      wireText("Listenindex überschreitet das Maximum (") +
                           std::to_string(selected) + ")");
         }
     }

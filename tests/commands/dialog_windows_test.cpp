@@ -30,24 +30,24 @@ namespace pallidor {
 namespace {
 
 using testsupport::ModalMatch;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 // This suite's loopback addresses; the first free one is taken, so that two builds of the
 // suite can run at once.
 constexpr int kFirstAddress = 70;
 constexpr int kLastAddress = 79;
 
-QWidget* KeyTarget() {
+QWidget* keyTarget() {
     QWidget* focus = QApplication::focusWidget();
     return focus != nullptr ? focus : QApplication::activeModalWidget();
 }
 
 void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) {
-    QTest::keyClick(KeyTarget(), key, modifiers);
+    QTest::keyClick(keyTarget(), key, modifiers);
 }
 
-void Type(const QString& text) {
-    QTest::keyClicks(KeyTarget(), text);
+void type(const QString& text) {
+    QTest::keyClicks(keyTarget(), text);
 }
 
 class DialogWindows : public testing::Test {
@@ -55,7 +55,7 @@ protected:
     // Closes the next message box with Return, keeping its text, and gives the activation back
     // to `owner` (the offscreen platform leaves no window active after a modal closes).
     void closeMessageBox(QString& text, QWidget& owner) {
-        modals.then(ModalMatch::MessageBox(), [&text, &owner](QWidget* box) {
+        modals_.then(ModalMatch::messageBox(), [&text, &owner](QWidget* box) {
             text = static_cast<QMessageBox*>(box)->text();
             Key(Qt::Key_Return);
             QTimer::singleShot(0, &owner, [&owner] { owner.activateWindow(); });
@@ -63,30 +63,30 @@ protected:
     }
     // Waits until the box that closeMessageBox answered has closed over `owner`.
     static bool waitForMessageBoxClosed(const QString& text, QWidget& owner) {
-        return WaitFor(QStringLiteral("the message box to close over ") + owner.windowTitle(),
+        return waitFor(QStringLiteral("the message box to close over ") + owner.windowTitle(),
                        [&] { return !text.isEmpty() && owner.isActiveWindow(); });
     }
 
     // Connects a console signed in at `authstatus` and waits for its four rows.
-    void Start(const std::string& authstatus) {
-        proxy.state().defaultAuth.authstatus = authstatus;
+    void start(const std::string& authstatus) {
+        proxy_.state().defaultAuth.authstatus = authstatus;
         QString address;
         for (int host = kFirstAddress; host <= kLastAddress && address.isEmpty(); ++host) {
             const QString candidate = QStringLiteral("127.0.0.%1").arg(host);
-            if (proxy.listen(QHostAddress(candidate))) {
+            if (proxy_.listen(QHostAddress(candidate))) {
                 address = candidate;
             }
         }
         ASSERT_FALSE(address.isEmpty());
-        settings.values["Proxy"] = ToWire(address);
-        main = std::make_unique<TfrmMain>(settings);
-        frmMain = main.get();
-        testsupport::Named<pallidor::TftpServer>(*main, "tftpscreenshot")
+        settings_.values["Proxy"] = toWire(address);
+        main_ = std::make_unique<TfrmMain>(settings_);
+        frmMain = main_.get();
+        testsupport::namedChild<pallidor::TftpServer>(*main_, "tftpscreenshot")
             ->setPort(0);  // the fixed port is for the program, not for a test
-        main->FormCreate({});
-        main->show();
-        ASSERT_TRUE(proxy.waitUntil([this] { return main->Roster().rowCount() == 4; }));
-        proxy.skipReceivedLines();
+        main_->FormCreate({});
+        main_->show();
+        ASSERT_TRUE(proxy_.waitUntil([this] { return main_->roster().rowCount() == 4; }));
+        proxy_.skipReceivedLines();
     }
     void TearDown() override {
         for (QWidget* window : QApplication::topLevelWidgets()) {
@@ -94,32 +94,34 @@ protected:
                 delete window;
             }
         }
-        main.reset();
+        main_.reset();
         frmMain = nullptr;
     }
 
-    void Select(std::initializer_list<int> rows) {
-        testsupport::Named<QTreeView>(*main, "lvwClients")->clearSelection();
+    void select(std::initializer_list<int> rows) {
+        testsupport::namedChild<QTreeView>(*main_, "lvwClients")->clearSelection();
         for (const int row : rows) {
-            testsupport::Named<QTreeView>(*main, "lvwClients")
+            testsupport::namedChild<QTreeView>(*main_, "lvwClients")
                 ->selectionModel()
-                ->select(testsupport::Named<QTreeView>(*main, "lvwClients")->model()->index(row, 0),
+                ->select(testsupport::namedChild<QTreeView>(*main_, "lvwClients")
+                             ->model()
+                             ->index(row, 0),
                          QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
-    std::string Ip(int row) const { return main->Roster().row(row).ip; }
+    std::string ip(int row) const { return main_->roster().row(row).ip; }
     // The next "toclient" line the proxy received, with CR LF as sent.
-    std::string NextToClient() {
-        const std::optional<QByteArray> line = proxy.waitForLine("action,toclient,");
+    std::string nextToClient() {
+        const std::optional<QByteArray> line = proxy_.waitForLine("action,toclient,");
         return line ? line->toStdString() + "\r\n" : std::string("<none>");
     }
     // Proves that nothing was sent before it: the next toclient line is a lock.
-    void ExpectNothingSentThenLock() {
-        Select({0});
-        testsupport::Named<QToolButton>(*main, "tlbLock")->click();
-        EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|lock"));
+    void expectNothingSentThenLock() {
+        select({0});
+        testsupport::namedChild<QToolButton>(*main_, "tlbLock")->click();
+        EXPECT_EQ(nextToClient(), toClientLine({ip(0)}, "action|lock"));
     }
-    std::vector<TfrmMessage*> AnswerWindows() const {
+    std::vector<TfrmMessage*> answerWindows() const {
         std::vector<TfrmMessage*> windows;
         for (QWidget* window : QApplication::topLevelWidgets()) {
             if (auto* answer = qobject_cast<TfrmMessage*>(window); answer && answer->isVisible()) {
@@ -129,223 +131,224 @@ protected:
         return windows;
     }
 
-    simproxy::SimProxy proxy;
-    testsupport::MemorySettings settings;
-    std::unique_ptr<TfrmMain> main;
-    testsupport::ModalScript modals;
+    simproxy::SimProxy proxy_;
+    testsupport::MemorySettings settings_;
+    std::unique_ptr<TfrmMain> main_;
+    testsupport::ModalScript modals_;
 };
 
 TEST_F(DialogWindows, RunTypedAndConfirmedWithEnter) {
-    Start("2");
-    Select({0, 2});
-    modals.then<TfrmRun>([](TfrmRun& dialog) {
+    start("2");
+    select({0, 2});
+    modals_.then<TfrmRun>([](TfrmRun& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Programm starten"));
         EXPECT_EQ(QApplication::focusWidget(), dialog.txtProgram);
-        Type(QStringLiteral("notepad.exe"));
+        type(QStringLiteral("notepad.exe"));
         Key(Qt::Key_Return);
     });
-    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
-    EXPECT_EQ(NextToClient(),
-              ToClientLine({Ip(0), Ip(2)}, "action|run|program|6E6F74657061642E657865"));
+    testsupport::namedChild<QToolButton>(*main_, "tlbRun")->click();
+    EXPECT_EQ(nextToClient(),
+              toClientLine({ip(0), ip(2)}, "action|run|program|6E6F74657061642E657865"));
 }
 
 TEST_F(DialogWindows, RunRefusesAnEmptyFieldAndBrowses) {
-    Start("2");
-    Select({1});
+    start("2");
+    select({1});
     QString refusal;
-    modals.then<TfrmRun>([this, &refusal](TfrmRun& dialog) {
+    modals_.then<TfrmRun>([this, &refusal](TfrmRun& dialog) {
         dialog.dlgOpen = [](QWidget*) { return QStringLiteral("/opt/tools/a b.exe"); };
         closeMessageBox(refusal, dialog);
         Key(Qt::Key_O, Qt::AltModifier);
         EXPECT_TRUE(waitForMessageBoxClosed(refusal, dialog));
         EXPECT_EQ(QApplication::focusWidget(), dialog.txtProgram);
-        Type(QStringLiteral("typed"));
+        type(QStringLiteral("typed"));
         Key(Qt::Key_D, Qt::AltModifier);
         EXPECT_EQ(dialog.txtProgram->text(), QStringLiteral("/opt/tools/a b.exe"));
         dialog.dlgOpen = [](QWidget*) { return QString(); };  // cancelled: the field stays
         dialog.cmdDurchsuchen->click();
         dialog.cmdOK->click();
     });
-    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
-    EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie ein auszuf\u00FChrendes Programm an!"));
-    EXPECT_EQ(NextToClient(),
-              ToClientLine({Ip(1)}, "action|run|program|2F6F70742F746F6F6C732F6120622E657865"));
+    testsupport::namedChild<QToolButton>(*main_, "tlbRun")->click();
+    EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie ein auszuführendes Programm an!"));
+    EXPECT_EQ(nextToClient(),
+              toClientLine({ip(1)}, "action|run|program|2F6F70742F746F6F6C732F6120622E657865"));
 }
 
 TEST_F(DialogWindows, RunCancelledWithEscSendsNothingButTheCloseBoxSends) {
-    Start("2");
-    modals.then<TfrmRun>([](TfrmRun&) {
-        Type(QStringLiteral("x.exe"));
+    start("2");
+    modals_.then<TfrmRun>([](TfrmRun&) {
+        type(QStringLiteral("x.exe"));
         Key(Qt::Key_Escape);
     });
-    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
-    ExpectNothingSentThenLock();
+    testsupport::namedChild<QToolButton>(*main_, "tlbRun")->click();
+    expectNothingSentThenLock();
 
-    modals.then<TfrmRun>([](TfrmRun& dialog) {
-        Type(QStringLiteral("x"));
+    modals_.then<TfrmRun>([](TfrmRun& dialog) {
+        type(QStringLiteral("x"));
         dialog.close();
     });
-    testsupport::Named<QToolButton>(*main, "tlbRun")->click();
-    EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|run|program|78"));
+    testsupport::namedChild<QToolButton>(*main_, "tlbRun")->click();
+    EXPECT_EQ(nextToClient(), toClientLine({ip(0)}, "action|run|program|78"));
 }
 
 TEST_F(DialogWindows, MessageMemoTakesEnterAndMnemonicsSend) {
-    Start("2");
-    Select({3});
+    start("2");
+    select({3});
     QString refusal;
-    modals.then<TfrmSendMessage>([this, &refusal](TfrmSendMessage& dialog) {
+    modals_.then<TfrmSendMessage>([this, &refusal](TfrmSendMessage& dialog) {
         EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Nachricht senden"));
         closeMessageBox(refusal, dialog);
         Key(Qt::Key_S, Qt::AltModifier);
         EXPECT_TRUE(waitForMessageBoxClosed(refusal, dialog));
-        Type(QStringLiteral("a"));
+        type(QStringLiteral("a"));
         Key(Qt::Key_Return);
-        Type(QStringLiteral("b"));
+        type(QStringLiteral("b"));
         EXPECT_TRUE(dialog.isVisible());
         Key(Qt::Key_A, Qt::AltModifier);
         EXPECT_TRUE(dialog.chkAnswer->isChecked());
         Key(Qt::Key_S, Qt::AltModifier);
     });
-    testsupport::Named<QToolButton>(*main, "tlbMessage")->click();
+    testsupport::namedChild<QToolButton>(*main_, "tlbMessage")->click();
     EXPECT_EQ(refusal, QStringLiteral("Bitte geben Sie eine Nachricht ein!"));
-    EXPECT_EQ(NextToClient(),
-              ToClientLine({Ip(3)}, "action|message|message|610D0A62|allowanswer|true"));
+    EXPECT_EQ(nextToClient(),
+              toClientLine({ip(3)}, "action|message|message|610D0A62|allowanswer|true"));
 
-    modals.then<TfrmSendMessage>([](TfrmSendMessage&) {
-        Type(QStringLiteral("Hallo"));
+    modals_.then<TfrmSendMessage>([](TfrmSendMessage&) {
+        type(QStringLiteral("Hallo"));
         Key(Qt::Key_Escape);
     });
-    testsupport::Named<QToolButton>(*main, "tlbMessage")->click();
-    ExpectNothingSentThenLock();
+    testsupport::namedChild<QToolButton>(*main_, "tlbMessage")->click();
+    expectNothingSentThenLock();
 }
 
 TEST_F(DialogWindows, KeysAppendTokensAndEnterInTheFieldSends) {
-    Start("2");
-    Select({0, 1});
-    modals.then<TfrmSendKeys>([](TfrmSendKeys& dialog) {
+    start("2");
+    select({0, 1});
+    modals_.then<TfrmSendKeys>([](TfrmSendKeys& dialog) {
         EXPECT_EQ(QApplication::focusWidget(), dialog.edtKeys);
-        Type(QStringLiteral("a"));
+        type(QStringLiteral("a"));
         dialog.edtKeys->setCursorPosition(0);
         Key(Qt::Key_E, Qt::AltModifier);
         EXPECT_EQ(dialog.edtKeys->text(), QStringLiteral("a{enter}"));
         dialog.edtKeys->setFocus();
         Key(Qt::Key_Return);
     });
-    testsupport::Named<QToolButton>(*main, "tlbSendKeys")->click();
-    EXPECT_EQ(NextToClient(),
-              ToClientLine({Ip(0), Ip(1)}, "action|sendkeys|keystosend|617B656E7465727D"));
+    testsupport::namedChild<QToolButton>(*main_, "tlbSendKeys")->click();
+    EXPECT_EQ(nextToClient(),
+              toClientLine({ip(0), ip(1)}, "action|sendkeys|keystosend|617B656E7465727D"));
 
-    modals.then<TfrmSendKeys>([](TfrmSendKeys&) {
-        Type(QStringLiteral("x"));
+    modals_.then<TfrmSendKeys>([](TfrmSendKeys&) {
+        type(QStringLiteral("x"));
         Key(Qt::Key_Escape);
     });
-    testsupport::Named<QToolButton>(*main, "tlbSendKeys")->click();
-    ExpectNothingSentThenLock();
+    testsupport::namedChild<QToolButton>(*main_, "tlbSendKeys")->click();
+    expectNothingSentThenLock();
 }
 
 TEST_F(DialogWindows, AdministratorForcesARestart) {
-    Start("2");
-    Select({2});
-    modals.then<TfrmShutdown>([](TfrmShutdown& dialog) {
+    start("2");
+    select({2});
+    modals_.then<TfrmShutdown>([](TfrmShutdown& dialog) {
         EXPECT_TRUE(dialog.rbnShutdown->isChecked());
         EXPECT_TRUE(dialog.chkForce->isEnabled());
         Key(Qt::Key_N, Qt::AltModifier);
         Key(Qt::Key_E, Qt::AltModifier);
         Key(Qt::Key_Return);
     });
-    testsupport::Named<QToolButton>(*main, "tlbShutdown")->click();
-    EXPECT_EQ(NextToClient(), ToClientLine({Ip(2)}, "action|shutdown|shutdown_mode|6"));
+    testsupport::namedChild<QToolButton>(*main_, "tlbShutdown")->click();
+    EXPECT_EQ(nextToClient(), toClientLine({ip(2)}, "action|shutdown|shutdown_mode|6"));
 
-    modals.then<TfrmShutdown>([](TfrmShutdown&) {
+    modals_.then<TfrmShutdown>([](TfrmShutdown&) {
         Key(Qt::Key_A, Qt::AltModifier);
         Key(Qt::Key_Escape);
     });
-    testsupport::Named<QToolButton>(*main, "tlbShutdown")->click();
-    ExpectNothingSentThenLock();
+    testsupport::namedChild<QToolButton>(*main_, "tlbShutdown")->click();
+    expectNothingSentThenLock();
 }
 
 TEST_F(DialogWindows, NormalUserGetsNoAdministratorControls) {
-    Start("1");
-    Select({0});
-    modals.then<TfrmShutdown>([](TfrmShutdown& dialog) {
+    start("1");
+    select({0});
+    modals_.then<TfrmShutdown>([](TfrmShutdown& dialog) {
         EXPECT_FALSE(dialog.chkForce->isEnabled());
         Key(Qt::Key_Return);
     });
-    testsupport::Named<QToolButton>(*main, "tlbShutdown")->click();
-    EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|shutdown|shutdown_mode|1"));
+    testsupport::namedChild<QToolButton>(*main_, "tlbShutdown")->click();
+    EXPECT_EQ(nextToClient(), toClientLine({ip(0)}, "action|shutdown|shutdown_mode|1"));
 
-    modals.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
+    modals_.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
         EXPECT_FALSE(dialog.cmdKill->isEnabled());
-        EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|getprocesslist"));
+        EXPECT_EQ(nextToClient(), toClientLine({ip(0)}, "action|getprocesslist"));
         dialog.PageControl1->setCurrentIndex(1);
         dialog.lstProc->setFocus();
         Key(Qt::Key_F5, Qt::ShiftModifier);
-        EXPECT_EQ(NextToClient(), ToClientLine({Ip(0)}, "action|getprocesslist"));
+        EXPECT_EQ(nextToClient(), toClientLine({ip(0)}, "action|getprocesslist"));
         Key(Qt::Key_Escape);
     });
     // The window is not shown here: the list's double click, as the view reports it.
-    auto* list = testsupport::Named<QTreeView>(*main, "lvwClients");
+    auto* list = testsupport::namedChild<QTreeView>(*main_, "lvwClients");
     Q_EMIT list->doubleClicked(list->model()->index(0, 0));
 }
 
 TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
-    Start("2");
-    ASSERT_TRUE(proxy.sendStudentMessage("10.0.0.2", "Hallo"));
-    ASSERT_TRUE(proxy.waitUntil([this] { return AnswerWindows().size() == 1; }));
-    const QPointer<TfrmMessage> first = AnswerWindows().front();
+    start("2");
+    ASSERT_TRUE(proxy_.sendStudentMessage("10.0.0.2", "Hallo"));
+    ASSERT_TRUE(proxy_.waitUntil([this] { return answerWindows().size() == 1; }));
+    const QPointer<TfrmMessage> first = answerWindows().front();
     EXPECT_EQ(first->windowTitle(), QStringLiteral("Pallidor Antwort von PC02"));
     EXPECT_EQ(first->memMessage->toPlainText(),
-              QStringLiteral("Der Sch\u00FCler PC PC02 antwortete mit der folgenden "
+              QStringLiteral("Der Schüler PC PC02 antwortete mit der folgenden "
                              "Nachricht:\n\nHallo"));
     EXPECT_TRUE(first->windowFlags().testFlag(Qt::WindowStaysOnTopHint));
 
     // An answer arriving while the reply is written opens its own window.
-    modals.then<TfrmSendMessage>([this](TfrmSendMessage& dialog) {
-        ASSERT_TRUE(proxy.sendStudentMessage("10.9.9.9", "Noch da?"));
-        EXPECT_TRUE(proxy.waitUntil([this] { return AnswerWindows().size() == 2; }));
+    modals_.then<TfrmSendMessage>([this](TfrmSendMessage& dialog) {
+        ASSERT_TRUE(proxy_.sendStudentMessage("10.9.9.9", "Noch da?"));
+        EXPECT_TRUE(proxy_.waitUntil([this] { return answerWindows().size() == 2; }));
         // The new window has come to the front; the reply is finished by mouse.
         dialog.memMessage->setPlainText(QStringLiteral("ok"));
         dialog.cmdSend->click();
     });
     first->cmdAnswer->click();
-    EXPECT_EQ(NextToClient(),
+    EXPECT_EQ(nextToClient(),
               "action,toclient,clientcount,1,clientdst0,10.0.0.2,clientdata0,"
               "action|message|message|6F6B|allowanswer|false\r\n");
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(first.isNull());
 
     // The unlisted computer is named by its IP; cancelling its reply sends nothing.
-    ASSERT_EQ(AnswerWindows().size(), 1U);
-    const QPointer<TfrmMessage> second = AnswerWindows().front();
+    ASSERT_EQ(answerWindows().size(), 1U);
+    const QPointer<TfrmMessage> second = answerWindows().front();
     EXPECT_EQ(second->windowTitle(), QStringLiteral("Pallidor Antwort von 10.9.9.9"));
-    modals.then<TfrmSendMessage>([](TfrmSendMessage&) {
-        Type(QStringLiteral("egal"));
+    modals_.then<TfrmSendMessage>([](TfrmSendMessage&) {
+        type(QStringLiteral("egal"));
         Key(Qt::Key_B, Qt::AltModifier);
     });
     second->cmdAnswer->click();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());
-    ExpectNothingSentThenLock();
+    expectNothingSentThenLock();
 }
 
 TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
-    Start("2");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main.get()));
+    start("2");
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
     const QRect row =
-        testsupport::Named<QTreeView>(*main, "lvwClients")
-            ->visualRect(testsupport::Named<QTreeView>(*main, "lvwClients")->model()->index(1, 0));
+        testsupport::namedChild<QTreeView>(*main_, "lvwClients")
+            ->visualRect(
+                testsupport::namedChild<QTreeView>(*main_, "lvwClients")->model()->index(1, 0));
     std::string caption;
-    modals.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
-        EXPECT_EQ(NextToClient(), ToClientLine({Ip(1)}, "action|getprocesslist"));
+    modals_.then<TfrmClientDetails>([this](TfrmClientDetails& dialog) {
+        EXPECT_EQ(nextToClient(), toClientLine({ip(1)}, "action|getprocesslist"));
         EXPECT_EQ(dialog.windowTitle(),
-                  QStringLiteral("Details f\u00FCr PC02 - bitte warten, Listen werden geladen"));
+                  QStringLiteral("Details für PC02 - bitte warten, Listen werden geladen"));
         EXPECT_EQ(dialog.edtComputerName->text(), QStringLiteral("PC02"));
         EXPECT_EQ(dialog.edtIP->text(), QStringLiteral("10.0.0.2"));
         EXPECT_TRUE(dialog.cmdKill->isEnabled());
 
-        ASSERT_TRUE(proxy.sendProcessList({"explorer.exe", "Mein Programm, v2.exe"}));
-        ASSERT_TRUE(proxy.waitUntil([&dialog] { return dialog.lstProc->count() == 2; }));
-        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Details f\u00FCr PC02"));
+        ASSERT_TRUE(proxy_.sendProcessList({"explorer.exe", "Mein Programm, v2.exe"}));
+        ASSERT_TRUE(proxy_.waitUntil([&dialog] { return dialog.lstProc->count() == 2; }));
+        EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Details für PC02"));
 
         dialog.PageControl1->setCurrentIndex(1);
         dialog.lstProc->setFocus();
@@ -353,24 +356,24 @@ TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
         closeMessageBox(error, dialog);
         Key(Qt::Key_K, Qt::AltModifier);  // nothing selected yet
         EXPECT_TRUE(waitForMessageBoxClosed(error, dialog));
-        EXPECT_EQ(error, QStringLiteral("Listenindex \u00FCberschreitet das Maximum (-1)."));
+        EXPECT_EQ(error, QStringLiteral("Listenindex überschreitet das Maximum (-1)."));
 
         dialog.lstProc->setCurrentRow(1);
         Key(Qt::Key_K, Qt::AltModifier);
-        EXPECT_EQ(NextToClient(),
-                  "action,toclient,ClientDst0," + Ip(1) +
+        EXPECT_EQ(nextToClient(),
+                  "action,toclient,ClientDst0," + ip(1) +
                       ",ClientData0,\"action|killprocess|processfilename|Mein Programm, "
                       "v2.exe\",ClientCount,1\r\n");
         Key(Qt::Key_Escape);
     });
     // The press and release of a double-click, then the double-click that opens the dialog.
-    QWidget* viewport = testsupport::Named<QTreeView>(*main, "lvwClients")->viewport();
+    QWidget* viewport = testsupport::namedChild<QTreeView>(*main_, "lvwClients")->viewport();
     QTest::mouseClick(viewport, Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, row.center());
     QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, row.center());
     // A list that arrives once the dialog has closed changes nothing.
-    ASSERT_TRUE(proxy.sendProcessList({"spaet.exe"}));
-    ExpectNothingSentThenLock();
+    ASSERT_TRUE(proxy_.sendProcessList({"spaet.exe"}));
+    expectNothingSentThenLock();
 }
 
 }  // namespace

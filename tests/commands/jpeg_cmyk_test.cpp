@@ -16,10 +16,10 @@
 namespace pallidor {
 namespace {
 
-using test::Near;
+using test::near;
 
 // The ink of one pixel, as the plain form holds it: 0 is no ink.
-std::vector<unsigned char> Ink(QColor colour) {
+std::vector<unsigned char> inkOf(QColor colour) {
     const int most = std::max({colour.red(), colour.green(), colour.blue()});
     const auto share = [most](int light) {
         return static_cast<unsigned char>(most == 0 ? 0 : 255 * (most - light) / most);
@@ -30,7 +30,7 @@ std::vector<unsigned char> Ink(QColor colour) {
 
 // `picture` as libjpeg stores it in `space` (CMYK or YCCK); with the Adobe marker the ink is
 // given inverted, as the programs that write that marker do.
-std::string EncodeInk(const QImage& picture, J_COLOR_SPACE space, bool adobe) {
+std::string encodeInk(const QImage& picture, J_COLOR_SPACE space, bool adobe) {
     jpeg_compress_struct info{};
     jpeg_error_mgr errors{};
     info.err = jpeg_std_error(&errors);
@@ -51,7 +51,7 @@ std::string EncodeInk(const QImage& picture, J_COLOR_SPACE space, bool adobe) {
     for (int y = 0; y < picture.height(); ++y) {
         row.clear();
         for (int x = 0; x < picture.width(); ++x) {
-            for (const unsigned char ink : Ink(picture.pixelColor(x, y))) {
+            for (const unsigned char ink : inkOf(picture.pixelColor(x, y))) {
                 row.push_back(adobe ? 255 - ink : ink);
             }
         }
@@ -76,13 +76,13 @@ TEST(LoadJpeg, ShowsInkPicturesInTheirColours) {
         {"CMYK, plain", JCS_CMYK, false},
     };
     // Full ink in each channel, no ink, and beside them a dark colour that needs black ink.
-    QImage picture = test::Filled(48, 32, QColor(128, 64, 0));
-    QPainter(&picture).drawImage(0, 0, test::Quadrants(32, 32));
+    QImage picture = test::filled(48, 32, QColor(128, 64, 0));
+    QPainter(&picture).drawImage(0, 0, test::quadrants(32, 32));
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = EncodeInk(picture, c.space, c.adobe);
-        const std::optional<QImage> shown = LoadJpeg(bytes);
-        const std::optional<RgbPixels> plain = DecodeJpegRgb(bytes);
+        const std::string bytes = encodeInk(picture, c.space, c.adobe);
+        const std::optional<QImage> shown = loadJpeg(bytes);
+        const std::optional<RgbPixels> plain = decodeJpegRgb(bytes);
         ASSERT_TRUE(shown.has_value());
         ASSERT_TRUE(plain.has_value());
         ASSERT_EQ(shown->size(), picture.size());
@@ -91,7 +91,7 @@ TEST(LoadJpeg, ShowsInkPicturesInTheirColours) {
         for (const QPoint at :
              {QPoint(8, 8), QPoint(24, 8), QPoint(8, 24), QPoint(24, 24), QPoint(40, 16)}) {
             const QColor expected = picture.pixelColor(at);
-            EXPECT_TRUE(Near(shown->pixelColor(at), expected))
+            EXPECT_TRUE(near(shown->pixelColor(at), expected))
                 << at.x() << ',' << at.y() << ' ' << shown->pixelColor(at).name().toStdString()
                 << " for " << expected.name().toStdString();
             EXPECT_EQ(qAlpha(shown->pixel(at)), 255);

@@ -9,9 +9,9 @@
 namespace pallidor {
 namespace {
 
-using test::EncodeJpeg;
-using test::Near;
-using test::Quadrants;
+using test::encodeJpeg;
+using test::near;
+using test::quadrants;
 
 struct PictureCase {
     const char* name;
@@ -21,28 +21,28 @@ struct PictureCase {
 
 TEST(LoadJpeg, DecodesWholePicturesOfEveryKind) {
     const PictureCase cases[] = {
-        {"baseline", Quadrants(64, 48), false},
-        {"progressive", Quadrants(64, 48), true},
-        {"odd size", Quadrants(37, 21), false},
-        {"grey", Quadrants(64, 48).convertToFormat(QImage::Format_Grayscale8), false},
+        {"baseline", quadrants(64, 48), false},
+        {"progressive", quadrants(64, 48), true},
+        {"odd size", quadrants(37, 21), false},
+        {"grey", quadrants(64, 48).convertToFormat(QImage::Format_Grayscale8), false},
     };
     for (const PictureCase& c : cases) {
         SCOPED_TRACE(c.name);
-        const std::string bytes = EncodeJpeg(c.picture, c.progressive);
-        const std::optional<QImage> loaded = LoadJpeg(bytes);
+        const std::string bytes = encodeJpeg(c.picture, c.progressive);
+        const std::optional<QImage> loaded = loadJpeg(bytes);
         ASSERT_TRUE(loaded.has_value());
         EXPECT_EQ(loaded->format(), QImage::Format_RGB32);
         ASSERT_EQ(loaded->size(), c.picture.size());
         for (const QPoint at :
              {QPoint(2, 2), QPoint(c.picture.width() - 3, 2), QPoint(2, c.picture.height() - 3),
               QPoint(c.picture.width() - 3, c.picture.height() - 3)}) {
-            EXPECT_TRUE(Near(loaded->pixelColor(at), c.picture.pixelColor(at)))
+            EXPECT_TRUE(near(loaded->pixelColor(at), c.picture.pixelColor(at)))
                 << at.x() << ',' << at.y() << ' ' << loaded->pixelColor(at).name().toStdString();
             EXPECT_EQ(qAlpha(loaded->pixel(at)), 255);
         }
 
         // The plain buffer comes from the same decoding, in R, G, B order.
-        const std::optional<RgbPixels> plain = DecodeJpegRgb(bytes);
+        const std::optional<RgbPixels> plain = decodeJpegRgb(bytes);
         ASSERT_TRUE(plain.has_value());
         ASSERT_EQ(QSize(plain->width, plain->height), loaded->size());
         bool same = true;
@@ -57,14 +57,14 @@ TEST(LoadJpeg, DecodesWholePicturesOfEveryKind) {
 }
 
 TEST(LoadJpeg, RefusesWhatIsNoJpegPicture) {
-    const std::string jpeg = EncodeJpeg(Quadrants(64, 48));
+    const std::string jpeg = encodeJpeg(quadrants(64, 48));
     const std::size_t scanStart = jpeg.find("\xFF\xDA");
     ASSERT_NE(scanStart, std::string::npos);
 
     QByteArray png;
     QBuffer buffer(&png);
     buffer.open(QIODevice::WriteOnly);
-    Quadrants(16, 16).save(&buffer, "PNG");
+    quadrants(16, 16).save(&buffer, "PNG");
 
     const struct {
         const char* name;
@@ -78,35 +78,35 @@ TEST(LoadJpeg, RefusesWhatIsNoJpegPicture) {
         {"tail of a jpeg", jpeg.substr(2)},
     };
     for (const auto& c : cases) {
-        EXPECT_FALSE(LoadJpeg(c.bytes).has_value()) << c.name;
-        EXPECT_FALSE(DecodeJpegRgb(c.bytes).has_value()) << c.name;
+        EXPECT_FALSE(loadJpeg(c.bytes).has_value()) << c.name;
+        EXPECT_FALSE(decodeJpegRgb(c.bytes).has_value()) << c.name;
     }
 }
 
 TEST(LoadJpeg, PictureCutShortAfterItsHeaderDecodesAsFarAsItGoes) {
-    const QImage picture = Quadrants(256, 256);
+    const QImage picture = quadrants(256, 256);
     for (const bool progressive : {false, true}) {
         SCOPED_TRACE(progressive ? "progressive" : "baseline");
-        const std::string bytes = EncodeJpeg(picture, progressive);
-        const std::optional<QImage> loaded = LoadJpeg(bytes.substr(0, bytes.size() * 3 / 4));
+        const std::string bytes = encodeJpeg(picture, progressive);
+        const std::optional<QImage> loaded = loadJpeg(bytes.substr(0, bytes.size() * 3 / 4));
         ASSERT_TRUE(loaded.has_value());
         ASSERT_EQ(loaded->size(), picture.size());
         if (!progressive) {
             // The top half arrived whole; the rows after the cut are what libjpeg fills in.
-            EXPECT_TRUE(Near(loaded->pixelColor(10, 10), Qt::red));
-            EXPECT_TRUE(Near(loaded->pixelColor(250, 10), Qt::green));
-            EXPECT_FALSE(Near(loaded->pixelColor(250, 250), Qt::white));
+            EXPECT_TRUE(near(loaded->pixelColor(10, 10), Qt::red));
+            EXPECT_TRUE(near(loaded->pixelColor(250, 10), Qt::green));
+            EXPECT_FALSE(near(loaded->pixelColor(250, 250), Qt::white));
         }
     }
 }
 
 TEST(LoadJpeg, HeaderClaimingAHugePictureIsRefused) {
-    std::string bytes = EncodeJpeg(Quadrants(64, 48));
+    std::string bytes = encodeJpeg(quadrants(64, 48));
     const std::size_t frame = bytes.find("\xFF\xC0");
     ASSERT_NE(frame, std::string::npos);
     // Frame header: marker, length (2), precision (1), height (2), width (2).
     bytes.replace(frame + 5, 4, "\xFF\xDC\xFF\xDC");
-    EXPECT_FALSE(LoadJpeg(bytes).has_value());
+    EXPECT_FALSE(loadJpeg(bytes).has_value());
 }
 
 }  // namespace

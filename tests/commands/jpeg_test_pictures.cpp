@@ -9,7 +9,7 @@
 
 namespace pallidor::test {
 
-QImage Quadrants(int width, int height) {
+QImage quadrants(int width, int height) {
     QImage picture(width, height, QImage::Format_RGB32);
     QPainter painter(&picture);
     const int w = width / 2;
@@ -21,13 +21,13 @@ QImage Quadrants(int width, int height) {
     return picture;
 }
 
-QImage Filled(int width, int height, QColor colour) {
+QImage filled(int width, int height, QColor colour) {
     QImage picture(width, height, QImage::Format_RGB32);
     picture.fill(colour);
     return picture;
 }
 
-std::string EncodeJpeg(const QImage& picture, bool progressive) {
+std::string encodeJpeg(const QImage& picture, bool progressive) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);
@@ -40,7 +40,7 @@ std::string EncodeJpeg(const QImage& picture, bool progressive) {
     return bytes.toStdString();
 }
 
-bool Near(QColor a, QColor b) {
+bool near(QColor a, QColor b) {
     return std::abs(a.red() - b.red()) <= 12 && std::abs(a.green() - b.green()) <= 12 &&
            std::abs(a.blue() - b.blue()) <= 12;
 }

@@ -8,12 +8,12 @@
 namespace pallidor::test {
 
 // Four quadrants red, green, blue and white, each a whole number of 16-pixel blocks.
-QImage Quadrants(int width, int height);
-QImage Filled(int width, int height, QColor colour);
+QImage quadrants(int width, int height);
+QImage filled(int width, int height, QColor colour);
 
-std::string EncodeJpeg(const QImage& picture, bool progressive = false);
+std::string encodeJpeg(const QImage& picture, bool progressive = false);
 
 // Whether two colours agree within what JPEG at full quality keeps.
-bool Near(QColor a, QColor b);
+bool near(QColor a, QColor b);
 
 }  // namespace pallidor::test

@@ -21,11 +21,11 @@ class ScreenshotWriteDecision : public testing::TestWithParam<WriteCase> {};
 TEST_P(ScreenshotWriteDecision, GrantsOnlyTheRequestedFileToAnAskedIdleComputer) {
     const WriteCase& c = GetParam();
     ScreenshotState state;
-    state.Requested("10.0.0.5");
-    state.Requested("10.0.0.7");
+    state.requested("10.0.0.5");
+    state.requested("10.0.0.7");
     state.ScreenshotBusy = c.busy;
 
-    EXPECT_EQ(state.WriteFile(c.fileName, c.peerIp), c.granted);
+    EXPECT_EQ(state.writeFile(c.fileName, c.peerIp), c.granted);
     if (c.granted) {
         EXPECT_TRUE(state.ScreenshotBusy);
         ASSERT_TRUE(state.ScreenshotStream.has_value());
@@ -53,20 +53,20 @@ INSTANTIATE_TEST_SUITE_P(Cases, ScreenshotWriteDecision,
 
 TEST(ScreenshotState, AskingTwiceKeepsOneRequest) {
     ScreenshotState state;
-    state.Requested("10.0.0.5");
-    state.Requested("10.0.0.5");
+    state.requested("10.0.0.5");
+    state.requested("10.0.0.5");
     EXPECT_EQ(state.ScreenshotRequests.size(), 1u);
 }
 
 TEST(ScreenshotState, OneTransferAtATimeAndOneAcceptancePerRequest) {
     ScreenshotState state;
-    state.Requested("10.0.0.5");
-    state.Requested("10.0.0.7");
-    ASSERT_TRUE(state.WriteFile("screenshot.jpg", "10.0.0.5"));
-    EXPECT_FALSE(state.WriteFile("screenshot.jpg", "10.0.0.7"));
+    state.requested("10.0.0.5");
+    state.requested("10.0.0.7");
+    ASSERT_TRUE(state.writeFile("screenshot.jpg", "10.0.0.5"));
+    EXPECT_FALSE(state.writeFile("screenshot.jpg", "10.0.0.7"));
 
     std::string shown;
-    state.TransferComplete("JPEG bytes", [&](const std::string& bytes) {
+    state.transferComplete("JPEG bytes", [&](const std::string& bytes) {
         EXPECT_EQ(state.ScreenshotStream, bytes);
         shown = bytes;
     });
@@ -75,24 +75,24 @@ TEST(ScreenshotState, OneTransferAtATimeAndOneAcceptancePerRequest) {
     EXPECT_FALSE(state.ScreenshotStream.has_value());
 
     // 10.0.0.5 was served since it was asked; 10.0.0.7 is still waiting for its turn.
-    EXPECT_FALSE(state.WriteFile("screenshot.jpg", "10.0.0.5"));
-    EXPECT_TRUE(state.WriteFile("screenshot.jpg", "10.0.0.7"));
+    EXPECT_FALSE(state.writeFile("screenshot.jpg", "10.0.0.5"));
+    EXPECT_TRUE(state.writeFile("screenshot.jpg", "10.0.0.7"));
 }
 
 TEST(ScreenshotState, CompletionLeavesTheConsoleIdleWhateverShowingDid) {
     ScreenshotState state;
-    state.Requested("10.0.0.5");
-    ASSERT_TRUE(state.WriteFile("screenshot.jpg", "10.0.0.5"));
+    state.requested("10.0.0.5");
+    ASSERT_TRUE(state.writeFile("screenshot.jpg", "10.0.0.5"));
     // A settings value that is not text stops the showing without a message.
-    EXPECT_NO_THROW(state.TransferComplete("x", [](const std::string&) {
+    EXPECT_NO_THROW(state.transferComplete("x", [](const std::string&) {
         throw ConsoleError("Ungültiger Datentyp für 'screenshotsize'");
     }));
     EXPECT_FALSE(state.ScreenshotBusy);
     EXPECT_FALSE(state.ScreenshotStream.has_value());
 
-    state.Requested("10.0.0.5");
-    ASSERT_TRUE(state.WriteFile("screenshot.jpg", "10.0.0.5"));
-    EXPECT_THROW(state.TransferComplete(
+    state.requested("10.0.0.5");
+    ASSERT_TRUE(state.writeFile("screenshot.jpg", "10.0.0.5"));
+    EXPECT_THROW(state.transferComplete(
                      "x", [](const std::string&) { throw std::logic_error("unexpected"); }),
                  std::logic_error);
     EXPECT_FALSE(state.ScreenshotBusy);

@@ -15,14 +15,14 @@ TEST(ScreenshotView, ClientSizeFromSetting) {
                  {"1280", {800, 600}}, {"", {800, 600}},       {"1024 ", {800, 600}},
                  {" 640", {800, 600}}, {"640x480", {800, 600}}};
     for (const auto& c : cases) {
-        EXPECT_EQ(ScreenshotClientSize(c.value), c.size) << '"' << c.value << '"';
+        EXPECT_EQ(screenshotClientSize(c.value), c.size) << '"' << c.value << '"';
     }
 }
 
 TEST(ScreenshotView, FittedOnlyOnExactYes) {
-    EXPECT_TRUE(ScreenshotFitted("yes"));
+    EXPECT_TRUE(screenshotFitted("yes"));
     for (const char* value : {"Yes", "YES", "yes ", "no", "", "1", "true"}) {
-        EXPECT_FALSE(ScreenshotFitted(value)) << '"' << value << '"';
+        EXPECT_FALSE(screenshotFitted(value)) << '"' << value << '"';
     }
 }
 
@@ -42,7 +42,7 @@ TEST(ScreenshotView, FitKeepsAspectAndCentres) {
         {{65500, 65500}, {1024, 768}, {128, 0, 768, 768}},  // no overflow
     };
     for (const auto& c : cases) {
-        const PixelRect fit = FitCentred(c.picture, c.area);
+        const PixelRect fit = fitCentred(c.picture, c.area);
         EXPECT_EQ(fit, c.fit) << c.picture.width << 'x' << c.picture.height << " in "
                               << c.area.width << 'x' << c.area.height << " gave " << fit.x << ','
                               << fit.y << ' ' << fit.width << 'x' << fit.height;

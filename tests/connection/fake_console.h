@@ -33,7 +33,7 @@ struct FakeConsole : CommandLinePorts, testsupport::SentLines {
     void requestQuit() override { log.push_back("quit"); }
 };
 
-inline ClientEntry Row(const std::string& ip, const std::string& computerName) {
+inline ClientEntry row(const std::string& ip, const std::string& computerName) {
     ClientEntry row;
     row.ip = ip;
     row.computerName = computerName;

@@ -20,65 +20,66 @@ class ClientListModelTest : public ::testing::Test {
 protected:
     // Every row and cell of the model against the roster, and the order against the sort rule.
     void expectModelMatchesRoster() {
-        ASSERT_EQ(model.rowCount(), roster.rowCount());
-        for (int row = 0; row < roster.rowCount(); ++row) {
-            const ClientEntry& entry = roster.row(row);
+        ASSERT_EQ(model_.rowCount(), roster_.rowCount());
+        for (int row = 0; row < roster_.rowCount(); ++row) {
+            const ClientEntry& entry = roster_.row(row);
             const std::vector<std::string> cells = {entry.ip, entry.computerName, entry.userName,
                                                     entry.locked};
-            for (int column = 0; column < model.columnCount(); ++column) {
-                EXPECT_EQ(model.data(model.index(row, column)).toString(),
-                          FromWire(cells[static_cast<std::size_t>(column)]))
+            for (int column = 0; column < model_.columnCount(); ++column) {
+                EXPECT_EQ(model_.data(model_.index(row, column)).toString(),
+                          fromWire(cells[static_cast<std::size_t>(column)]))
                     << row << "/" << column;
             }
             if (row > 0) {
-                EXPECT_LE(lvwClientsCompare(roster.row(row - 1), entry), 0) << row;
+                EXPECT_LE(lvwClientsCompare(roster_.row(row - 1), entry), 0) << row;
             }
         }
     }
 
-    ClientRoster roster;
-    ClientListModel model{roster};
-    QAbstractItemModelTester tester{&model, QAbstractItemModelTester::FailureReportingMode::Fatal};
+    ClientRoster roster_;
+    ClientListModel model_{roster_};
+    QAbstractItemModelTester tester_{&model_,
+                                     QAbstractItemModelTester::FailureReportingMode::Fatal};
 };
 
 TEST_F(ClientListModelTest, ShowsFourReadOnlyColumnsInWireText) {
-    EXPECT_EQ(model.columnCount(), 4);
+    EXPECT_EQ(model_.columnCount(), 4);
     const QStringList headers = {QStringLiteral("IP"), QStringLiteral("Computername"),
                                  QStringLiteral("Benutzername"), QStringLiteral("Gesperrt")};
     for (int column = 0; column < 4; ++column) {
-        EXPECT_EQ(model.headerData(column, Qt::Horizontal).toString(), headers[column]);
+        EXPECT_EQ(model_.headerData(column, Qt::Horizontal).toString(), headers[column]);
     }
-    roster.UpdateClient("10.0.0.1", "PC-B\xC4R", "J\xFCrgen", "1");
-    EXPECT_EQ(model.data(model.index(0, 1)).toString(), QStringLiteral("PC-BÄR"));
-    EXPECT_EQ(model.data(model.index(0, 2)).toString(), QStringLiteral("Jürgen"));
-    const Qt::ItemFlags flags = model.flags(model.index(0, 0));
+    roster_.UpdateClient("10.0.0.1", "PC-B\xC4R", "J\xFCrgen", "1");
+    EXPECT_EQ(model_.data(model_.index(0, 1)).toString(), QStringLiteral("PC-BÄR"));
+    EXPECT_EQ(model_.data(model_.index(0, 2)).toString(), QStringLiteral("Jürgen"));
+    const Qt::ItemFlags flags = model_.flags(model_.index(0, 0));
     EXPECT_TRUE(flags & Qt::ItemIsSelectable);
     EXPECT_FALSE(flags & Qt::ItemIsEditable);
 }
 
 TEST_F(ClientListModelTest, UpdateInPlaceMovesOneSelectedRowAndReportsItsCells) {
     for (const char* name : {"a", "c", "e"}) {
-        roster.UpdateClient(name, name, "", "");
+        roster_.UpdateClient(name, name, "", "");
     }
-    QItemSelectionModel selection(&model);
-    selection.select(model.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
-    QSignalSpy moved(&model, &QAbstractItemModel::rowsMoved);
-    QSignalSpy changed(&model, &QAbstractItemModel::dataChanged);
-    QSignalSpy reset(&model, &QAbstractItemModel::modelReset);
+    QItemSelectionModel selection(&model_);
+    selection.select(model_.index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+    QSignalSpy moved(&model_, &QAbstractItemModel::rowsMoved);
+    QSignalSpy changed(&model_, &QAbstractItemModel::dataChanged);
+    QSignalSpy reset(&model_, &QAbstractItemModel::modelReset);
 
-    roster.UpdateClient("a", "d", "neu", "1");
+    roster_.UpdateClient("a", "d", "neu", "1");
 
     ASSERT_EQ(moved.size(), 1);
     EXPECT_EQ(moved[0][1].toInt(), 0);  // the first moved row
     EXPECT_EQ(moved[0][4].toInt(), 2);  // placed before the old row 2 ("e")
     ASSERT_EQ(changed.size(), 1);
-    EXPECT_EQ(changed[0][0].value<QModelIndex>(), model.index(1, 0));
-    EXPECT_EQ(changed[0][1].value<QModelIndex>(), model.index(1, 3));
+    EXPECT_EQ(changed[0][0].value<QModelIndex>(), model_.index(1, 0));
+    EXPECT_EQ(changed[0][1].value<QModelIndex>(), model_.index(1, 3));
     EXPECT_EQ(reset.size(), 0);
     const QModelIndexList selected = selection.selectedRows();
     ASSERT_EQ(selected.size(), 1);
     EXPECT_EQ(selected[0].row(), 1);
-    EXPECT_EQ(model.data(selected[0]).toString(), QStringLiteral("a"));
+    EXPECT_EQ(model_.data(selected[0]).toString(), QStringLiteral("a"));
 }
 
 // Rows keep their identity through inserts, moves and removals: a persistent index made for a
@@ -94,32 +95,33 @@ TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
 
     for (int step = 0; step < 3000; ++step) {
         std::map<std::string, QPersistentModelIndex> tracked;
-        for (int row = 0; row < roster.rowCount(); ++row) {
-            tracked[roster.row(row).ip] = QPersistentModelIndex(model.index(row, 1));
+        for (int row = 0; row < roster_.rowCount(); ++row) {
+            tracked[roster_.row(row).ip] = QPersistentModelIndex(model_.index(row, 1));
         }
         const std::size_t op = pick(100);
         bool reset = false;
         if (op < 60) {
-            roster.UpdateClient(ipOf(pick(25)), names[pick(names.size())], "u", std::to_string(op));
+            roster_.UpdateClient(ipOf(pick(25)), names[pick(names.size())], "u",
+                                 std::to_string(op));
         } else if (op < 90) {
-            roster.DeleteClient(ipOf(pick(25)));
+            roster_.DeleteClient(ipOf(pick(25)));
         } else if (op < 93) {
-            roster.setRoomFilter({names[pick(names.size())], names[pick(names.size())]});
+            roster_.setRoomFilter({names[pick(names.size())], names[pick(names.size())]});
         } else if (op < 96) {
-            roster.switchRoomFilterOff();
+            roster_.switchRoomFilterOff();
         } else if (op < 98) {
-            const ClientRoster::Rebuild rebuild(roster);
+            const ClientRoster::Rebuild rebuild(roster_);
             for (std::size_t i = pick(20); i > 0; --i) {
-                roster.UpdateClient(ipOf(pick(25)), names[pick(names.size())], "r", "");
+                roster_.UpdateClient(ipOf(pick(25)), names[pick(names.size())], "r", "");
             }
             reset = true;
         } else {
-            roster.clear();
+            roster_.clear();
             reset = true;
         }
         ASSERT_NO_FATAL_FAILURE(expectModelMatchesRoster()) << step;
         for (const auto& [ip, index] : tracked) {
-            const int row = roster.indexOf(ip);
+            const int row = roster_.indexOf(ip);
             if (reset || row < 0) {
                 EXPECT_FALSE(index.isValid()) << step << " " << ip;
             } else {

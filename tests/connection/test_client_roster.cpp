@@ -8,7 +8,7 @@
 namespace pallidor {
 namespace {
 
-std::vector<std::string> Names(const ClientRoster& roster) {
+std::vector<std::string> names(const ClientRoster& roster) {
     std::vector<std::string> names;
     for (const ClientEntry& row : roster.rows()) {
         names.push_back(row.computerName);
@@ -16,7 +16,7 @@ std::vector<std::string> Names(const ClientRoster& roster) {
     return names;
 }
 
-std::vector<std::string> Ips(const ClientRoster& roster) {
+std::vector<std::string> ips(const ClientRoster& roster) {
     std::vector<std::string> ips;
     for (const ClientEntry& row : roster.rows()) {
         ips.push_back(row.ip);
@@ -61,7 +61,7 @@ TEST(ClientRoster, InsertsKeepSortOrderWithNewRowsAfterTheirEquals) {
                                                           {"8", "RAUM-pc"}}) {
         EXPECT_EQ(roster.UpdateClient(ip, name, "", ""), ClientRoster::Update::Inserted);
     }
-    EXPECT_EQ(Names(roster), (std::vector<std::string>{"Labor", "labor2", "pc10", "PC2", "raum-pc",
+    EXPECT_EQ(names(roster), (std::vector<std::string>{"Labor", "labor2", "pc10", "PC2", "raum-pc",
                                                        "Raum-PC", "RAUM-pc", "\xC4rger"}));
     EXPECT_EQ(roster.indexOf("5"), 5);
     EXPECT_EQ(roster.indexOf("9"), -1);
@@ -73,13 +73,13 @@ TEST(ClientRoster, UpdateInPlaceMovesTheRowAndKeepsItsIp) {
         roster.UpdateClient(name, name, "", "");
     }
     EXPECT_EQ(roster.UpdateClient("b", "g", "anna", "1"), ClientRoster::Update::InPlace);
-    EXPECT_EQ(Ips(roster), (std::vector<std::string>{"d", "f", "b", "h"}));
+    EXPECT_EQ(ips(roster), (std::vector<std::string>{"d", "f", "b", "h"}));
     EXPECT_EQ(roster.UpdateClient("h", "a", "", ""), ClientRoster::Update::InPlace);
-    EXPECT_EQ(Ips(roster), (std::vector<std::string>{"h", "d", "f", "b"}));
+    EXPECT_EQ(ips(roster), (std::vector<std::string>{"h", "d", "f", "b"}));
     EXPECT_EQ(roster.UpdateClient("d", "e", "", ""), ClientRoster::Update::InPlace);
-    EXPECT_EQ(Ips(roster), (std::vector<std::string>{"h", "d", "f", "b"}));
+    EXPECT_EQ(ips(roster), (std::vector<std::string>{"h", "d", "f", "b"}));
     EXPECT_EQ(roster.UpdateClient("h", "z", "", ""), ClientRoster::Update::InPlace);
-    EXPECT_EQ(Ips(roster), (std::vector<std::string>{"d", "f", "b", "h"}));
+    EXPECT_EQ(ips(roster), (std::vector<std::string>{"d", "f", "b", "h"}));
 
     const ClientEntry& moved = roster.row(2);
     EXPECT_EQ(moved.ip, "b");
@@ -150,7 +150,7 @@ TEST(ClientRoster, DeleteAndLookupCompareIpsExactly) {
     EXPECT_EQ(roster.rowCount(), 4);
 
     roster.DeleteClient("10.0.0.1");
-    EXPECT_EQ(Ips(roster), (std::vector<std::string>{"10.0.0.2", "host", ""}));
+    EXPECT_EQ(ips(roster), (std::vector<std::string>{"10.0.0.2", "host", ""}));
     EXPECT_EQ(roster.indexOf("host"), 1);
 
     roster.clear();
@@ -177,9 +177,9 @@ TEST(ClientRoster, RebuildSortsOnceAndMatchesSingleInserts) {
             rebuilt.UpdateClient(e.ip, e.computerName, e.userName, e.locked);
         }
     }
-    EXPECT_EQ(Ips(rebuilt), (std::vector<std::string>{"1", "3", "4", "2"}));
-    EXPECT_EQ(Ips(rebuilt), Ips(single));
-    EXPECT_EQ(Names(rebuilt), Names(single));
+    EXPECT_EQ(ips(rebuilt), (std::vector<std::string>{"1", "3", "4", "2"}));
+    EXPECT_EQ(ips(rebuilt), ips(single));
+    EXPECT_EQ(names(rebuilt), names(single));
     EXPECT_EQ(rebuilt.row(0).userName, "d");
     EXPECT_EQ(rebuilt.indexOf("2"), 3);
     EXPECT_EQ(rebuilt.indexOf("9"), -1);

@@ -9,19 +9,19 @@ namespace pallidor {
 namespace {
 
 using testing::FakeConsole;
-using testing::Row;
+using testing::row;
 using Log = std::vector<std::string>;
 
 const std::string kHelp =
     "help: Informationen zu Befehlszeilenparameter finden Sie in der Dokumentation "
     "Pallidor.pdf! / Informationen zu Befehlszeilenkommandos";
 
-std::string Missing(const std::string& option) {
+std::string missing(const std::string& option) {
     return "message: Parameterwert fuer " + option + " nicht angegeben! Ignoriert!";
 }
 const std::string kMissingMessage =
     "message: Parameterwerte fuer /message nicht angegeben! Ignoriert!";
-std::string Unknown(const std::string& arg) {
+std::string unknown(const std::string& arg) {
     return "message: Der Parameter " + arg + " ist unbekannt!";
 }
 
@@ -43,7 +43,7 @@ TEST_P(ReadCommandLineTable, ShowsQueuesAndSets) {
     console.failed = c.connectionFailed;
     CommandLineOptions options;
     ToDoQueue queue;
-    ReadCommandLine(c.args, options, queue, console);
+    readCommandLine(c.args, options, queue, console);
     EXPECT_EQ(console.log, c.log);
     EXPECT_EQ(queue.actions(), c.queued);
     EXPECT_EQ(options.roomParam, c.roomParam);
@@ -64,14 +64,14 @@ const Case kCases[] = {
     {"MessageWithoutText",
      {"/message", "PC07"},
      false,
-     {kMissingMessage, Unknown("PC07")},
+     {kMissingMessage, unknown("PC07")},
      {},
      "",
      false},
     {"MessageTextIsOption",
      {"/message", "PC07", "/quit"},
      false,
-     {kMissingMessage, Unknown("PC07"), "hide"},
+     {kMissingMessage, unknown("PC07"), "hide"},
      {},
      "",
      true},
@@ -79,30 +79,30 @@ const Case kCases[] = {
     {"LockValueIsOption",
      {"/lock", "/unlock", "PC1"},
      false,
-     {Missing("/lock")},
+     {missing("/lock")},
      {{"unlock", "PC1", ""}},
      "",
      false},
     {"EmptyValueReadAsArgument",
      {"/lock", ""},
      false,
-     {Missing("/lock"), Unknown("")},
+     {missing("/lock"), unknown("")},
      {},
      "",
      false},
-    {"RoomLast", {"/room"}, false, {Missing("/room")}, {}, "", false},
+    {"RoomLast", {"/room"}, false, {missing("/room")}, {}, "", false},
     {"LaterRoomWins", {"/room", "R1", "/room", "R2"}, false, {}, {}, "R2", false},
     {"OptionsAreCaseSensitive",
      {"/Quit", "/ROOM", "R1"},
      false,
-     {Unknown("/Quit"), Unknown("/ROOM"), Unknown("R1")},
+     {unknown("/Quit"), unknown("/ROOM"), unknown("R1")},
      {},
      "",
      false},
     {"HelpThenReadingGoesOn",
      {"/help", "/lock", "PC1", "/x"},
      false,
-     {"beep", kHelp, "hide", "quit", Unknown("/x")},
+     {"beep", kHelp, "hide", "quit", unknown("/x")},
      {{"lock", "PC1", ""}},
      "",
      false},
@@ -124,40 +124,40 @@ INSTANTIATE_TEST_SUITE_P(Options, ReadCommandLineTable, ::testing::ValuesIn(kCas
 class NestedRefresh : public ::testing::Test {
 protected:
     void SetUp() override {
-        console.insideMessageBox = [this] {
-            RunToDoActions(queue, rows, console, options.quitAfterActions, console);
+        console_.insideMessageBox = [this] {
+            runToDoActions(queue_, rows_, console_, options_.quitAfterActions, console_);
         };
     }
     void read(const std::vector<std::string>& args) {
-        ReadCommandLine(args, options, queue, console);
+        readCommandLine(args, options_, queue_, console_);
     }
 
-    FakeConsole console;
-    CommandLineOptions options;
-    ToDoQueue queue;
-    std::vector<ClientEntry> rows = {Row("10.0.0.1", "PC1"), Row("10.0.0.2", "PC2")};
-    const std::string lockAll = ToClientLine({"10.0.0.1", "10.0.0.2"}, "action|lock");
+    FakeConsole console_;
+    CommandLineOptions options_;
+    ToDoQueue queue_;
+    std::vector<ClientEntry> rows_ = {row("10.0.0.1", "PC1"), row("10.0.0.2", "PC2")};
+    const std::string lockAll_ = toClientLine({"10.0.0.1", "10.0.0.2"}, "action|lock");
 };
 
 TEST_F(NestedRefresh, SendsOnlyWhatWasQueuedAndTheRestAtTheNextRefresh) {
     read({"/lock", "all", "/x", "/unlock", "PC1"});
-    EXPECT_EQ(console.log, (Log{Unknown("/x"), lockAll}));
-    EXPECT_EQ(queue.actions(), (std::vector<ToDoAction>{{"unlock", "PC1", ""}}));
+    EXPECT_EQ(console_.log, (Log{unknown("/x"), lockAll_}));
+    EXPECT_EQ(queue_.actions(), (std::vector<ToDoAction>{{"unlock", "PC1", ""}}));
 
-    console.log.clear();
-    RunToDoActions(queue, rows, console, options.quitAfterActions, console);
-    EXPECT_EQ(console.log, (Log{ToClientLine({"10.0.0.1"}, "action|unlock")}));
+    console_.log.clear();
+    runToDoActions(queue_, rows_, console_, options_.quitAfterActions, console_);
+    EXPECT_EQ(console_.log, (Log{toClientLine({"10.0.0.1"}, "action|unlock")}));
 }
 
 TEST_F(NestedRefresh, AfterEarlierQuitEndsAndReadingGoesOn) {
     read({"/quit", "/lock", "all", "/x", "/unlock", "PC1"});
-    EXPECT_EQ(console.log, (Log{"hide", Unknown("/x"), lockAll, "quit"}));
-    EXPECT_EQ(queue.actions(), (std::vector<ToDoAction>{{"unlock", "PC1", ""}}));
+    EXPECT_EQ(console_.log, (Log{"hide", unknown("/x"), lockAll_, "quit"}));
+    EXPECT_EQ(queue_.actions(), (std::vector<ToDoAction>{{"unlock", "PC1", ""}}));
 }
 
 TEST_F(NestedRefresh, DoesNotSeeALaterQuit) {
     read({"/x", "/quit"});
-    EXPECT_EQ(console.log, (Log{Unknown("/x"), "hide"}));
+    EXPECT_EQ(console_.log, (Log{unknown("/x"), "hide"}));
 }
 
 }  // namespace

@@ -15,11 +15,11 @@ namespace {
 class Recorded : public testing::Test {
 protected:
     DispatchTable::Registration record(const std::string& action, const std::string& name) {
-        return table.add(action, [this, name](const ParamList&) { calls.push_back(name); });
+        return table_.add(action, [this, name](const ParamList&) { calls_.push_back(name); });
     }
 
-    std::vector<std::string> calls;
-    DispatchTable table{[this] { calls.push_back("events"); }};
+    std::vector<std::string> calls_;
+    DispatchTable table_{[this] { calls_.push_back("events"); }};
 };
 
 struct Routing {
@@ -30,14 +30,14 @@ struct Routing {
 class DispatcherRouting : public Recorded, public testing::WithParamInterface<Routing> {};
 
 TEST_P(DispatcherRouting, ReachesTheBranchOfTheActionThenPassesEvents) {
-    const auto refresh = table.add("refresh", [this](const ParamList& line) {
-        calls.push_back("refresh");
-        StrToInt(GetParamValue(line, "clientcount"));
+    const auto refresh = table_.add("refresh", [this](const ParamList& line) {
+        calls_.push_back("refresh");
+        strToInt(GetParamValue(line, "clientcount"));
     });
     const auto update = record("clientupdate", "clientupdate");
     const auto remove = record("clientdelete", "clientdelete");
-    table.TreatQuery(GetParam().line);
-    EXPECT_EQ(calls, GetParam().calls);
+    table_.TreatQuery(GetParam().line);
+    EXPECT_EQ(calls_, GetParam().calls);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -51,27 +51,27 @@ INSTANTIATE_TEST_SUITE_P(
                     Routing{"action,unknown", {"events"}}));
 
 TEST_F(Recorded, ABranchThatEndsTheLineItselfSkipsTheEventPass) {
-    const auto auth = table.addEnding("authstatus", [this](const ParamList&) {
-        calls.push_back("authstatus");
+    const auto auth = table_.addEnding("authstatus", [this](const ParamList&) {
+        calls_.push_back("authstatus");
         return LineEnd::Done;
     });
-    table.TreatQuery("action,authstatus,authstatus,0");
-    EXPECT_EQ(calls, (std::vector<std::string>{"authstatus"}));
+    table_.TreatQuery("action,authstatus,authstatus,0");
+    EXPECT_EQ(calls_, (std::vector<std::string>{"authstatus"}));
 }
 
 TEST_F(Recorded, AConversionErrorLeavesWithoutTheEventPassAndTheNextLineIsHandled) {
-    const auto refresh = table.add("refresh", [this](const ParamList& line) {
-        calls.push_back("refresh");
-        StrToInt(GetParamValue(line, "clientcount"));
+    const auto refresh = table_.add("refresh", [this](const ParamList& line) {
+        calls_.push_back("refresh");
+        strToInt(GetParamValue(line, "clientcount"));
     });
     try {
-        table.TreatQuery("action,refresh");
+        table_.TreatQuery("action,refresh");
         FAIL() << "no conversion error";
     } catch (const ConversionError& error) {
         EXPECT_STREQ(error.what(), "'' is not a valid integer value");
     }
-    table.TreatQuery("action,refresh,clientcount,1");
-    EXPECT_EQ(calls, (std::vector<std::string>{"refresh", "refresh", "events"}));
+    table_.TreatQuery("action,refresh,clientcount,1");
+    EXPECT_EQ(calls_, (std::vector<std::string>{"refresh", "refresh", "events"}));
 }
 
 // A dialog that takes an action while it is open covers the branch registered before it, and
@@ -80,14 +80,14 @@ TEST_F(Recorded, TheLatestLiveRegistrationTakesTheAction) {
     const auto filter = record("sendsubclass", "filter");
     std::optional<DispatchTable::Registration> konfig = record("sendsubclass", "konfig");
     std::optional<DispatchTable::Registration> details = record("sendprocesslist", "details");
-    table.TreatQuery("action,sendsubclass");
-    table.TreatQuery("action,sendprocesslist");
+    table_.TreatQuery("action,sendsubclass");
+    table_.TreatQuery("action,sendprocesslist");
     konfig.reset();
-    table.TreatQuery("action,sendsubclass");
+    table_.TreatQuery("action,sendsubclass");
     details.reset();
-    table.TreatQuery("action,sendprocesslist");
-    EXPECT_EQ(calls, (std::vector<std::string>{"konfig", "events", "details", "events", "filter",
-                                               "events", "events"}));
+    table_.TreatQuery("action,sendprocesslist");
+    EXPECT_EQ(calls_, (std::vector<std::string>{"konfig", "events", "details", "events", "filter",
+                                                "events", "events"}));
 }
 
 TEST_F(Recorded, RegistrationsEndOutOfOrderAndWhenMoved) {
@@ -95,31 +95,31 @@ TEST_F(Recorded, RegistrationsEndOutOfOrderAndWhenMoved) {
     std::optional<DispatchTable::Registration> second = record("configure", "second");
     DispatchTable::Registration third = record("configure", "third");
     second.reset();
-    table.TreatQuery("action,configure");
+    table_.TreatQuery("action,configure");
     DispatchTable::Registration moved = std::move(third);
-    table.TreatQuery("action,configure");
+    table_.TreatQuery("action,configure");
     moved = DispatchTable::Registration();
-    table.TreatQuery("action,configure");
+    table_.TreatQuery("action,configure");
     first.reset();
-    table.TreatQuery("action,configure");
-    EXPECT_EQ(calls, (std::vector<std::string>{"third", "events", "third", "events", "first",
-                                               "events", "events"}));
+    table_.TreatQuery("action,configure");
+    EXPECT_EQ(calls_, (std::vector<std::string>{"third", "events", "third", "events", "first",
+                                                "events", "events"}));
 }
 
 // A branch that opens a dialog runs a nested event loop in which the dialog registers, takes
 // lines and goes again; the outer branch finishes as it started.
 TEST_F(Recorded, ABranchMayChangeTheTableWhileItRuns) {
-    const auto room = table.add("sendsubclass", [this](const ParamList&) {
-        calls.push_back("filter");
+    const auto room = table_.add("sendsubclass", [this](const ParamList&) {
+        calls_.push_back("filter");
         {
             const auto konfig = record("sendsubclass", "konfig");
-            table.TreatQuery("action,sendsubclass");
+            table_.TreatQuery("action,sendsubclass");
         }
-        calls.push_back("filter done");
+        calls_.push_back("filter done");
     });
-    table.TreatQuery("action,sendsubclass");
-    table.TreatQuery("action,sendsubclass");
-    EXPECT_EQ(calls,
+    table_.TreatQuery("action,sendsubclass");
+    table_.TreatQuery("action,sendsubclass");
+    EXPECT_EQ(calls_,
               (std::vector<std::string>{"filter", "konfig", "events", "filter done", "events",
                                         "filter", "konfig", "events", "filter done", "events"}));
 }

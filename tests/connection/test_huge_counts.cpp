@@ -16,7 +16,7 @@ namespace {
 TEST(HugeCounts, RefreshGivesTheListedRowsAndOneEmptyRowForAllUnlistedIndices) {
     ClientRoster roster;
     testsupport::SentLines sink;
-    RefreshBranch(RosterContext{roster, sink, [] { return false; }},
+    refreshBranch(RosterContext{roster, sink, [] { return false; }},
                   SplitQueryLine("action,refresh,clientcount,2147483647,ip0,10.0.0.1,"
                                  "computername0,5043,ip1,10.0.0.2,computername1,5044"));
     ASSERT_EQ(roster.rowCount(), 3);
@@ -28,7 +28,7 @@ TEST(HugeCounts, RefreshGivesTheListedRowsAndOneEmptyRowForAllUnlistedIndices) {
 TEST(HugeCounts, RoomAnswerKeepsItsMembersAndStillAsksForTheList) {
     ClientRoster roster;
     testsupport::SentLines sink;
-    SendSubclassBranch(roster, sink,
+    sendSubclassBranch(roster, sink,
                        SplitQueryLine("action,sendsubclass,subclasscount,2000000000,subclass0,"
                                       "5043"));
     EXPECT_TRUE(roster.roomFilterActive());

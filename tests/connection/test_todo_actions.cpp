@@ -9,11 +9,11 @@ namespace pallidor {
 namespace {
 
 using testing::FakeConsole;
-using testing::Row;
+using testing::row;
 using Log = std::vector<std::string>;
 
-const std::vector<ClientEntry> kRows = {Row("10.0.0.1", "PC01"), Row("10.0.0.2", "pc07"),
-                                        Row("10.0.0.3", "PC07"), Row("10.0.0.4", "PC\xC4")};
+const std::vector<ClientEntry> kRows = {row("10.0.0.1", "PC01"), row("10.0.0.2", "pc07"),
+                                        row("10.0.0.3", "PC07"), row("10.0.0.4", "PC\xC4")};
 
 struct Case {
     const char* name;
@@ -27,20 +27,20 @@ TEST_P(DestinationTable, SendsToTheRowsItNames) {
     FakeConsole console;
     ToDoQueue queue;
     queue.push({"lock", GetParam().destination, ""});
-    RunToDoActions(queue, kRows, console, false, console);
+    runToDoActions(queue, kRows, console, false, console);
     EXPECT_EQ(console.log, GetParam().lines);
 }
 
 const Log kAllRows = {
-    ToClientLine({"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"}, "action|lock")};
+    toClientLine({"10.0.0.1", "10.0.0.2", "10.0.0.3", "10.0.0.4"}, "action|lock")};
 
 const Case kCases[] = {
     {"All", "all", kAllRows},
     {"AllUpperCase", "ALL", kAllRows},
     {"AllMixedCase", "All", kAllRows},
-    {"NameIgnoringCase", "Pc01", {ToClientLine({"10.0.0.1"}, "action|lock")}},
-    {"TwoMatchesLaterRow", "PC07", {ToClientLine({"10.0.0.3"}, "action|lock")}},
-    {"Ip", "10.0.0.2", {ToClientLine({"10.0.0.2"}, "action|lock")}},
+    {"NameIgnoringCase", "Pc01", {toClientLine({"10.0.0.1"}, "action|lock")}},
+    {"TwoMatchesLaterRow", "PC07", {toClientLine({"10.0.0.3"}, "action|lock")}},
+    {"Ip", "10.0.0.2", {toClientLine({"10.0.0.2"}, "action|lock")}},
     {"NoMatch", "10.0.0.9", {}},
     {"OnlyAsciiFolded", "pc\xE4", {}},
 };
@@ -52,8 +52,8 @@ TEST(ToDoStep, AllOnAnEmptyListSendsCountZero) {
     FakeConsole console;
     ToDoQueue queue;
     queue.push({"unlock", "all", ""});
-    RunToDoActions(queue, {}, console, false, console);
-    EXPECT_EQ(console.log, (Log{ToClientLine({}, "action|unlock")}));
+    runToDoActions(queue, {}, console, false, console);
+    EXPECT_EQ(console.log, (Log{toClientLine({}, "action|unlock")}));
     EXPECT_NE(console.log[0].find("ClientCount,0"), std::string::npos);
 }
 
@@ -63,21 +63,21 @@ TEST(ToDoStep, SendsInQueueOrderOnceThenEnds) {
     queue.push({"message", "PC01", "|message|48616C6C6F"});
     queue.push({"unlock", "pc01", ""});
     queue.push({"unlock", "nobody", ""});
-    RunToDoActions(queue, kRows, console, true, console);
-    const std::string message = ToClientLine({"10.0.0.1"}, "action|message|message|48616C6C6F");
-    EXPECT_EQ(console.log, (Log{message, ToClientLine({"10.0.0.1"}, "action|unlock"), "quit"}));
+    runToDoActions(queue, kRows, console, true, console);
+    const std::string message = toClientLine({"10.0.0.1"}, "action|message|message|48616C6C6F");
+    EXPECT_EQ(console.log, (Log{message, toClientLine({"10.0.0.1"}, "action|unlock"), "quit"}));
     EXPECT_EQ(message.find("allowanswer"), std::string::npos);
     EXPECT_TRUE(queue.actions().empty());
 
     console.log.clear();
-    RunToDoActions(queue, kRows, console, false, console);
+    runToDoActions(queue, kRows, console, false, console);
     EXPECT_TRUE(console.log.empty());
 }
 
 TEST(ToDoStep, QuitRunEndsWithoutActions) {
     FakeConsole console;
     ToDoQueue queue;
-    RunToDoActions(queue, kRows, console, true, console);
+    runToDoActions(queue, kRows, console, true, console);
     EXPECT_EQ(console.log, (Log{"quit"}));
 }
 

@@ -12,12 +12,12 @@ namespace pallidor {
 namespace {
 
 using testing::FakeConsole;
-using testing::Row;
+using testing::row;
 using Log = std::vector<std::string>;
 
-const std::vector<ClientEntry> kRows = {Row("10.0.0.1", "PC01"), Row("10.0.0.2\n", "PC02"),
-                                        Row("10.0.0.3", "PC03"),
-                                        Row(std::string("10.0.0.4\0", 9), "PC04")};
+const std::vector<ClientEntry> kRows = {row("10.0.0.1", "PC01"), row("10.0.0.2\n", "PC02"),
+                                        row("10.0.0.3", "PC03"),
+                                        row(std::string("10.0.0.4\0", 9), "PC04")};
 
 TEST(UnsendableRows, AllRowsLineGoesToTheOthersAndTheRunEndsBeforeOneReport) {
     FakeConsole console;
@@ -26,22 +26,22 @@ TEST(UnsendableRows, AllRowsLineGoesToTheOthersAndTheRunEndsBeforeOneReport) {
     queue.push({"message", "ALL", "|message|6869"});
     queue.push({"unlock", "pc02", ""});
     queue.push({"unlock", "PC03", ""});
-    EXPECT_THROW(RunToDoActions(queue, kRows, console, true, console), UnsendableField);
+    EXPECT_THROW(runToDoActions(queue, kRows, console, true, console), UnsendableField);
     EXPECT_EQ(console.log,
-              (Log{ToClientLine({"10.0.0.1", "10.0.0.3"}, "action|lock"),
-                   ToClientLine({"10.0.0.1", "10.0.0.3"}, "action|message|message|6869"),
-                   ToClientLine({"10.0.0.3"}, "action|unlock"), "quit"}));
+              (Log{toClientLine({"10.0.0.1", "10.0.0.3"}, "action|lock"),
+                   toClientLine({"10.0.0.1", "10.0.0.3"}, "action|message|message|6869"),
+                   toClientLine({"10.0.0.3"}, "action|unlock"), "quit"}));
     EXPECT_TRUE(queue.actions().empty());
 }
 
 TEST(UnsendableRows, EnvelopeNumbersTheSendableDestinationsOn) {
     const ToClientEnvelope envelope =
-        ToSendableClients({"a\r\nb", "10.0.0.1", "x\ry", "10.0.0.2"}, "action|lock");
+        toSendableClients({"a\r\nb", "10.0.0.1", "x\ry", "10.0.0.2"}, "action|lock");
     EXPECT_TRUE(envelope.leftOut);
-    EXPECT_EQ(envelope.line, ToClientLine({"10.0.0.1", "10.0.0.2"}, "action|lock"));
-    EXPECT_FALSE(ToSendableClients({"10.0.0.1"}, "action|lock").leftOut);
+    EXPECT_EQ(envelope.line, toClientLine({"10.0.0.1", "10.0.0.2"}, "action|lock"));
+    EXPECT_FALSE(toSendableClients({"10.0.0.1"}, "action|lock").leftOut);
     // The command is the same for every destination: one that cannot be sent sends nothing.
-    EXPECT_THROW(ToSendableClients({"10.0.0.1"}, "action|killprocess|processfilename|a\nb"),
+    EXPECT_THROW(toSendableClients({"10.0.0.1"}, "action|killprocess|processfilename|a\nb"),
                  UnsendableField);
 }
 

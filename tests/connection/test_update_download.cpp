@@ -21,20 +21,20 @@ namespace {
 
 const QString kHost = QStringLiteral("127.0.0.60");
 
-void WriteFile(const QString& path, const QByteArray& content) {
+void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(content);
 }
 
-void RunTool(const QStringList& arguments) {
+void runTool(const QStringList& arguments) {
     QProcess tool;
     tool.start(QStringLiteral(PALLIDOR_SIGN_TOOL), arguments);
     ASSERT_TRUE(tool.waitForFinished());
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 class UpdateDownloadServer : public testing::Test {
 protected:
@@ -47,7 +47,7 @@ protected:
             {QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"), kHost,
              QStringLiteral("9105"), QStringLiteral("--directory"), served_->path()});
         ASSERT_TRUE(server_->waitForStarted());
-        ASSERT_TRUE(WaitFor(QStringLiteral("the HTTP server to listen"), [] {
+        ASSERT_TRUE(waitFor(QStringLiteral("the HTTP server to listen"), [] {
             QTcpSocket probe;
             probe.connectToHost(kHost, kUpdatePort);
             return probe.waitForConnected(200);
@@ -62,29 +62,29 @@ protected:
 
     void SetUp() override {
         ASSERT_TRUE(program_.isValid());
-        QDir(Served()).removeRecursively();
-        QDir().mkpath(Served());
+        QDir(served()).removeRecursively();
+        QDir().mkpath(served());
         // The publisher's key pair; the public half is installed beside the program.
-        RunTool({QStringLiteral("keygen"), Path("secret.key"), Path("PDUpdate.pub")});
-        WriteFile(Served(QStringLiteral("PDUpdate.exe")), Updater());
-        RunTool({QStringLiteral("sign"), Path("secret.key"), Served(QStringLiteral("PDUpdate.exe")),
-                 Served(QStringLiteral("PDUpdate.exe.sig"))});
+        runTool({QStringLiteral("keygen"), path("secret.key"), path("PDUpdate.pub")});
+        writeFile(served(QStringLiteral("PDUpdate.exe")), updater());
+        runTool({QStringLiteral("sign"), path("secret.key"), served(QStringLiteral("PDUpdate.exe")),
+                 served(QStringLiteral("PDUpdate.exe.sig"))});
     }
 
-    static QString Served(const QString& name = {}) {
+    static QString served(const QString& name = {}) {
         return served_->path() + QStringLiteral("/update/") + name;
     }
-    QString Path(const char* name) const { return program_.filePath(QLatin1String(name)); }
-    QByteArray Updater() const {
-        return "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(Path("started")) +
+    QString path(const char* name) const { return program_.filePath(QLatin1String(name)); }
+    QByteArray updater() const {
+        return "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(path("started")) +
                "\"\n";
     }
 
-    bool Offer() {
+    bool offer() {
         const std::string folder =
             QFile::encodeName(program_.path() + QLatin1Char('/')).toStdString();
         UpdateDownload update(http_, starter_, {folder + "PDServer", folder}, [this] { ++quits_; });
-        return update.Run("available", kHost.toStdString());
+        return update.run("available", kHost.toStdString());
     }
 
     static QTemporaryDir* served_;
@@ -99,15 +99,15 @@ QTemporaryDir* UpdateDownloadServer::served_ = nullptr;
 QProcess* UpdateDownloadServer::server_ = nullptr;
 
 TEST_F(UpdateDownloadServer, ASignedUpdaterIsStartedWithServerAndTheProgramPath) {
-    ASSERT_TRUE(Offer());
+    ASSERT_TRUE(offer());
     EXPECT_EQ(quits_, 1);
-    ASSERT_TRUE(WaitFor(QStringLiteral("the updater's mark"),
-                        [this] { return QFile::exists(Path("started")); }));
-    ASSERT_TRUE(WaitFor(QStringLiteral("the updater's mark to be written"),
-                        [this] { return QFileInfo(Path("started")).size() > 0; }));
-    QFile marker(Path("started"));
+    ASSERT_TRUE(waitFor(QStringLiteral("the updater's mark"),
+                        [this] { return QFile::exists(path("started")); }));
+    ASSERT_TRUE(waitFor(QStringLiteral("the updater's mark to be written"),
+                        [this] { return QFileInfo(path("started")).size() > 0; }));
+    QFile marker(path("started"));
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
-    EXPECT_EQ(marker.readAll(), "server\n" + QFile::encodeName(Path("PDServer")) + "\n");
+    EXPECT_EQ(marker.readAll(), "server\n" + QFile::encodeName(path("PDServer")) + "\n");
 }
 
 TEST_F(UpdateDownloadServer, AnythingButASignedUpdaterIsNeverStarted) {
@@ -117,23 +117,23 @@ TEST_F(UpdateDownloadServer, AnythingButASignedUpdaterIsNeverStarted) {
     };
     const std::vector<Case> cases = {
         {"tampered",
-         [] { WriteFile(Served(QStringLiteral("PDUpdate.exe")), "#!/bin/sh\necho evil\n"); }},
-        {"unsigned", [] { QFile::remove(Served(QStringLiteral("PDUpdate.exe.sig"))); }},
-        {"not found", [] { QFile::remove(Served(QStringLiteral("PDUpdate.exe"))); }},
+         [] { writeFile(served(QStringLiteral("PDUpdate.exe")), "#!/bin/sh\necho evil\n"); }},
+        {"unsigned", [] { QFile::remove(served(QStringLiteral("PDUpdate.exe.sig"))); }},
+        {"not found", [] { QFile::remove(served(QStringLiteral("PDUpdate.exe"))); }},
         // The server answers a folder's name without its final "/" with a redirect.
         {"redirect",
          [] {
-             QFile::remove(Served(QStringLiteral("PDUpdate.exe")));
-             QDir().mkpath(Served(QStringLiteral("PDUpdate.exe")));
-             WriteFile(Served(QStringLiteral("PDUpdate.exe/index.html")), "moved");
+             QFile::remove(served(QStringLiteral("PDUpdate.exe")));
+             QDir().mkpath(served(QStringLiteral("PDUpdate.exe")));
+             writeFile(served(QStringLiteral("PDUpdate.exe/index.html")), "moved");
          }},
     };
     for (const Case& c : cases) {
         SetUp();
         c.spoil();
-        EXPECT_FALSE(Offer()) << c.name;
+        EXPECT_FALSE(offer()) << c.name;
         EXPECT_EQ(quits_, 0) << c.name;
-        EXPECT_FALSE(QFile::exists(Path("started"))) << c.name;
+        EXPECT_FALSE(QFile::exists(path("started"))) << c.name;
     }
 }
 

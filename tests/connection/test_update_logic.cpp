@@ -20,14 +20,14 @@ struct KeyPair {
     std::array<unsigned char, crypto_sign_SECRETKEYBYTES> secretKey{};
 };
 
-KeyPair MakeKeys() {
+KeyPair makeKeys() {
     EXPECT_GE(sodium_init(), 0);
     KeyPair keys;
     crypto_sign_keypair(keys.publicKey.data(), keys.secretKey.data());
     return keys;
 }
 
-std::string Sign(const KeyPair& keys, const std::string& data) {
+std::string sign(const KeyPair& keys, const std::string& data) {
     std::string signature(crypto_sign_BYTES, '\0');
     crypto_sign_detached(reinterpret_cast<unsigned char*>(signature.data()), nullptr,
                          reinterpret_cast<const unsigned char*>(data.data()), data.size(),
@@ -35,28 +35,28 @@ std::string Sign(const KeyPair& keys, const std::string& data) {
     return signature;
 }
 
-std::string HexOf(const UpdateKey& key) {
+std::string hexOf(const UpdateKey& key) {
     std::string hex(2 * key.size() + 1, '\0');
     sodium_bin2hex(hex.data(), hex.size(), key.data(), key.size());
     hex.pop_back();
     return hex;
 }
 
-std::string ReadAll(const std::filesystem::path& path) {
+std::string readAll(const std::filesystem::path& path) {
     std::ifstream file(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
 }
 
-void WriteAll(const std::filesystem::path& path, const std::string& content) {
+void writeAll(const std::filesystem::path& path, const std::string& content) {
     std::ofstream(path, std::ios::binary) << content;
 }
 
 const std::string kUpdater = "#!/bin/sh\necho updater\n";
 
 TEST(UpdateVerify, AcceptsOnlyTheSignedBytesUnderTheRightKey) {
-    const KeyPair keys = MakeKeys();
-    const KeyPair other = MakeKeys();
-    const std::string signature = Sign(keys, kUpdater);
+    const KeyPair keys = makeKeys();
+    const KeyPair other = makeKeys();
+    const std::string signature = sign(keys, kUpdater);
     std::string tampered = kUpdater;
     tampered[3] ^= 0x01;
     std::string badSignature = signature;
@@ -82,27 +82,27 @@ TEST(UpdateVerify, AcceptsOnlyTheSignedBytesUnderTheRightKey) {
         {"signature with a byte more", kUpdater, signature + 'x', keys.publicKey, false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(VerifyUpdate(c.data, c.signature, c.key), c.valid) << c.name;
+        EXPECT_EQ(verifyUpdate(c.data, c.signature, c.key), c.valid) << c.name;
     }
 }
 
 TEST(UpdateVerify, ParsesOnlyOneLineOfSixtyFourHexDigits) {
-    const KeyPair keys = MakeKeys();
-    const std::string hex = HexOf(keys.publicKey);
-    EXPECT_EQ(ParseUpdateKey(hex), keys.publicKey);
-    EXPECT_EQ(ParseUpdateKey("  " + hex + "\r\n"), keys.publicKey);
+    const KeyPair keys = makeKeys();
+    const std::string hex = hexOf(keys.publicKey);
+    EXPECT_EQ(parseUpdateKey(hex), keys.publicKey);
+    EXPECT_EQ(parseUpdateKey("  " + hex + "\r\n"), keys.publicKey);
 
     std::string upper = hex;
     for (char& c : upper) {
         c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
     }
-    EXPECT_EQ(ParseUpdateKey(upper), keys.publicKey);
+    EXPECT_EQ(parseUpdateKey(upper), keys.publicKey);
 
     std::string notHex = hex;
     notHex[5] = 'g';
     for (const std::string& bad : {std::string(), hex.substr(2), hex + "00", notHex,
                                    hex.substr(0, 32) + " " + hex.substr(32), hex + "\n" + hex}) {
-        EXPECT_FALSE(ParseUpdateKey(bad)) << bad;
+        EXPECT_FALSE(parseUpdateKey(bad)) << bad;
     }
 }
 
@@ -113,7 +113,7 @@ public:
     std::vector<std::string> requested;
     std::function<void()> during;
 
-    bool Get(const std::string& host, std::uint16_t port, const std::string& path,
+    bool get(const std::string& host, std::uint16_t port, const std::string& path,
              const BodySink& sink) override {
         requested.push_back(host + ':' + std::to_string(port) + path);
         if (during) {
@@ -133,7 +133,7 @@ public:
 class FakeStarter : public ProgramStarter {
 public:
     std::vector<std::pair<std::string, std::vector<std::string>>> started;
-    void StartDetached(const std::string& program,
+    void startDetached(const std::string& program,
                        const std::vector<std::string>& arguments) override {
         started.emplace_back(program, arguments);
     }
@@ -147,25 +147,25 @@ protected:
             std::filesystem::temp_directory_path() /
             (std::string("pallidor-update-") + test->name() + '-' + std::to_string(::getpid()));
         std::filesystem::create_directories(folder_);
-        Reset(folder_.string() + "/");
+        reset(folder_.string() + "/");
     }
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     // A fresh console in `folder` with the key installed and the server offering a good update.
-    void Reset(const std::string& folder) {
+    void reset(const std::string& folder) {
         program_ = {folder + "PDServer", folder};
-        WriteAll(folder_ / "PDUpdate.pub", HexOf(keys_.publicKey) + "\n");
+        writeAll(folder_ / "PDUpdate.pub", hexOf(keys_.publicKey) + "\n");
         http_ = FakeHttp();
         http_.bodies = {{"/update/PDUpdate.exe", kUpdater},
-                        {"/update/PDUpdate.exe.sig", Sign(keys_, kUpdater)}};
+                        {"/update/PDUpdate.exe.sig", sign(keys_, kUpdater)}};
         starter_ = FakeStarter();
         quits_ = 0;
         update_.emplace(http_, starter_, program_, [this] { ++quits_; });
     }
 
-    bool Offer(std::string_view newVersion) { return update_->Run(newVersion, "proxy.schule"); }
+    bool offer(std::string_view newVersion) { return update_->run(newVersion, "proxy.schule"); }
 
-    KeyPair keys_ = MakeKeys();
+    KeyPair keys_ = makeKeys();
     std::filesystem::path folder_;
     ProgramLocation program_;
     FakeHttp http_;
@@ -175,13 +175,13 @@ protected:
 };
 
 TEST_F(UpdateDownloadTest, StartsTheVerifiedUpdaterWithServerAndOwnPathThenEnds) {
-    EXPECT_TRUE(Offer("available"));
+    EXPECT_TRUE(offer("available"));
 
     const std::string target = program_.folder + "PDUpdate.exe";
     EXPECT_EQ(http_.requested,
               (std::vector<std::string>{"proxy.schule:9105/update/PDUpdate.exe",
                                         "proxy.schule:9105/update/PDUpdate.exe.sig"}));
-    EXPECT_EQ(ReadAll(target), kUpdater);
+    EXPECT_EQ(readAll(target), kUpdater);
     ASSERT_EQ(starter_.started.size(), 1u);
     EXPECT_EQ(starter_.started[0].first, target);
     EXPECT_EQ(starter_.started[0].second, (std::vector<std::string>{"server", program_.path}));
@@ -192,7 +192,7 @@ TEST_F(UpdateDownloadTest, StartsTheVerifiedUpdaterWithServerAndOwnPathThenEnds)
 
 TEST_F(UpdateDownloadTest, OnlyTheExactWordAvailableIsAnOffer) {
     for (const char* word : {"Available", "AVAILABLE", "", "available ", "no"}) {
-        EXPECT_FALSE(Offer(word)) << word;
+        EXPECT_FALSE(offer(word)) << word;
     }
     EXPECT_TRUE(http_.requested.empty());
     EXPECT_EQ(quits_, 0);
@@ -210,24 +210,24 @@ TEST_F(UpdateDownloadTest, FailuresPassSilentlyAndALaterOfferDownloadsAgain) {
          [this] { http_.bodies["/update/PDUpdate.exe.sig"] += std::string(100, 'x'); }},
         {"changed byte", [this] { http_.bodies["/update/PDUpdate.exe"][0] = '?'; }},
         {"no key", [this] { std::filesystem::remove(folder_ / "PDUpdate.pub"); }},
-        {"garbled key", [this] { WriteAll(folder_ / "PDUpdate.pub", "not a key"); }},
-        {"wrong key", [this] { WriteAll(folder_ / "PDUpdate.pub", HexOf(MakeKeys().publicKey)); }},
+        {"garbled key", [this] { writeAll(folder_ / "PDUpdate.pub", "not a key"); }},
+        {"wrong key", [this] { writeAll(folder_ / "PDUpdate.pub", hexOf(makeKeys().publicKey)); }},
     };
     for (const Case& c : cases) {
-        Reset(program_.folder);
+        reset(program_.folder);
         c.spoil();
-        EXPECT_FALSE(Offer("available")) << c.name;
+        EXPECT_FALSE(offer("available")) << c.name;
         EXPECT_TRUE(starter_.started.empty()) << c.name;
         EXPECT_EQ(quits_, 0) << c.name;
     }
-    Reset(program_.folder);
-    EXPECT_TRUE(Offer("available"));
+    reset(program_.folder);
+    EXPECT_TRUE(offer("available"));
     EXPECT_EQ(starter_.started.size(), 1u);
 }
 
 TEST_F(UpdateDownloadTest, AnUnwritableFolderFailsBeforeAnyRequest) {
-    Reset(program_.folder + "missing/");
-    EXPECT_FALSE(Offer("available"));
+    reset(program_.folder + "missing/");
+    EXPECT_FALSE(offer("available"));
     EXPECT_TRUE(http_.requested.empty());
     EXPECT_TRUE(starter_.started.empty());
 }
@@ -236,10 +236,10 @@ TEST_F(UpdateDownloadTest, AnOfferDuringARunningDownloadIsIgnored) {
     std::optional<bool> nested;
     http_.during = [&] {
         if (!nested) {
-            nested = Offer("available");
+            nested = offer("available");
         }
     };
-    EXPECT_TRUE(Offer("available"));
+    EXPECT_TRUE(offer("available"));
     EXPECT_EQ(nested, false);
     EXPECT_EQ(http_.requested.size(), 2u);
     EXPECT_EQ(starter_.started.size(), 1u);

@@ -21,31 +21,31 @@ protected:
     explicit ConsoleTest(const char* address) : address_(QString::fromLatin1(address)) {}
 
     void SetUp() override {
-        ASSERT_TRUE(proxy.listen(QHostAddress(address_)));
-        settings.values["Proxy"] = address_.toStdString();
+        ASSERT_TRUE(proxy_.listen(QHostAddress(address_)));
+        settings_.values["Proxy"] = address_.toStdString();
     }
 
     void TearDown() override {
-        window.reset();
+        window_.reset();
         pallidor::frmMain = nullptr;
     }
 
     // Creates the window and runs its creation step, as the program's start does.
     void start(const std::vector<std::string>& arguments = {}) {
-        window = std::make_unique<pallidor::TfrmMain>(*store);
-        pallidor::frmMain = window.get();
+        window_ = std::make_unique<pallidor::TfrmMain>(*store_);
+        pallidor::frmMain = window_.get();
         // Every program of ours has a TFTP port of its own.
-        testsupport::Named<pallidor::TftpServer>(*window, "tftpscreenshot")->setPort(0);
-        window->FormCreate(arguments);
-        pallidor::CreateSecondaryWindows();
-        window->show();
+        testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
+        window_->FormCreate(arguments);
+        pallidor::createSecondaryWindows();
+        window_->show();
     }
 
     void startSignedIn() {
         start();
-        ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-        ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("every computer in the list"), [&] {
-            return window->Roster().rowCount() == int(proxy.classroom().computers.size());
+        ASSERT_TRUE(proxy_.waitForLine("action,refresh"));
+        ASSERT_TRUE(testsupport::waitFor(QStringLiteral("every computer in the list"), [&] {
+            return window_->roster().rowCount() == int(proxy_.classroom().computers.size());
         }));
     }
 
@@ -57,29 +57,30 @@ protected:
             QStringLiteral("curl"),
             {QStringLiteral("-s"), QStringLiteral("-T"), file,
              QStringLiteral("tftp://127.0.0.1:%1/%2")
-                 .arg(testsupport::Named<pallidor::TftpServer>(*window, "tftpscreenshot")->port())
+                 .arg(testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")
+                          ->port())
                  .arg(name)});
-        EXPECT_TRUE(testsupport::WaitFor(
+        EXPECT_TRUE(testsupport::waitFor(
             QStringLiteral("curl's TFTP sender to end"),
             [&] { return curl.state() == QProcess::NotRunning; }, 20000));
         return curl.exitCode();
     }
 
     QString panel(int index) const {
-        return testsupport::Named<QLabel>(
-                   *window, QStringLiteral("status%1").arg(static_cast<std::size_t>(index)))
+        return testsupport::namedChild<QLabel>(
+                   *window_, QStringLiteral("status%1").arg(static_cast<std::size_t>(index)))
             ->text();
     }
     bool erweitertEnabled() const {
-        return testsupport::Named<QMenu>(*window, "mnuErweitert")->menuAction()->isEnabled();
+        return testsupport::namedChild<QMenu>(*window_, "mnuErweitert")->menuAction()->isEnabled();
     }
 
     QString address_;
-    testsupport::MemorySettings settings;
-    // Where the window keeps its settings: `settings` unless a test points it elsewhere.
-    pallidor::SettingsStore* store = &settings;
-    simproxy::SimProxy proxy;
-    std::unique_ptr<pallidor::TfrmMain> window;
+    testsupport::MemorySettings settings_;
+    // Where the window keeps its settings: `settings_` unless a test points it elsewhere.
+    pallidor::SettingsStore* store_ = &settings_;
+    simproxy::SimProxy proxy_;
+    std::unique_ptr<pallidor::TfrmMain> window_;
     // The steps on the modal widgets the test expects; whatever is left when it ends fails it.
-    testsupport::ModalScript modals;
+    testsupport::ModalScript modals_;
 };

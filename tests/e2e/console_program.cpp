@@ -9,7 +9,7 @@
 
 namespace e2e {
 
-int RunConsoleProgram(const QString& program, const QString& proxyAddress,
+int runConsoleProgram(const QString& program, const QString& proxyAddress,
                       const QStringList& arguments) {
     QTemporaryFile ini;
     EXPECT_TRUE(ini.open());
@@ -24,7 +24,7 @@ int RunConsoleProgram(const QString& program, const QString& proxyAddress,
     console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     console.start(program, arguments);
     EXPECT_TRUE(console.waitForStarted());
-    if (!testsupport::WaitFor(
+    if (!testsupport::waitFor(
             QStringLiteral("the console program to end"),
             [&] { return console.state() == QProcess::NotRunning; }, 60000)) {
         console.kill();

@@ -11,7 +11,7 @@
 #include "protocol/hex_text.h"
 #include "proxy_lines.h"
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -21,95 +21,101 @@ protected:
 
     void select(std::initializer_list<int> rows) {
         QItemSelectionModel* selection =
-            testsupport::Named<QTreeView>(*window, "lvwClients")->selectionModel();
+            testsupport::namedChild<QTreeView>(*window_, "lvwClients")->selectionModel();
         selection->clearSelection();
         for (const int row : rows) {
             selection->select(
-                testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(row, 0),
+                testsupport::namedChild<QTreeView>(*window_, "lvwClients")->model()->index(row, 0),
                 QItemSelectionModel::Select | QItemSelectionModel::Rows);
         }
     }
 
-    std::string ip(int row) const { return window->Roster().row(row).ip; }
+    std::string ip(int row) const { return window_->roster().row(row).ip; }
 
     // The next line the console sends after `action`.
     std::string sentAfter(const std::function<void()>& action) {
-        proxy.skipReceivedLines();
+        proxy_.skipReceivedLines();
         action();
-        const auto line = proxy.waitForLine("action,");
+        const auto line = proxy_.waitForLine("action,");
         return line ? line->toStdString() : std::string("(nothing)");
     }
 };
 
 TEST_F(ClassroomCommands, ButtonsSendToTheSelectedRowsInListOrder) {
-    proxy.classroom() = simproxy::MakeClassroom(5);
+    proxy_.classroom() = simproxy::makeClassroom(5);
     startSignedIn();
     select({3, 1});
-    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbLock")->click(); }),
-              "action,toclient,ClientDst0," + ip(1) + ",ClientData0,action|lock,ClientDst1," +
-                  ip(3) + ",ClientData1,action|lock,ClientCount,2");
-    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbUnlock")->click(); }),
-              "action,toclient,ClientDst0," + ip(1) + ",ClientData0,action|unlock,ClientDst1," +
-                  ip(3) + ",ClientData1,action|unlock,ClientCount,2");
-    select({0});
     EXPECT_EQ(
-        sentAfter([&] { testsupport::Named<QAction>(*window, "mnuErweitertRestart")->trigger(); }),
-        "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|restart,ClientCount,1");
+        sentAfter([&] { testsupport::namedChild<QToolButton>(*window_, "tlbLock")->click(); }),
+        "action,toclient,ClientDst0," + ip(1) + ",ClientData0,action|lock,ClientDst1," + ip(3) +
+            ",ClientData1,action|lock,ClientCount,2");
+    EXPECT_EQ(
+        sentAfter([&] { testsupport::namedChild<QToolButton>(*window_, "tlbUnlock")->click(); }),
+        "action,toclient,ClientDst0," + ip(1) + ",ClientData0,action|unlock,ClientDst1," + ip(3) +
+            ",ClientData1,action|unlock,ClientCount,2");
+    select({0});
     EXPECT_EQ(sentAfter([&] {
-                  testsupport::Named<QAction>(*window, "mnuErweitertExitClient")->trigger();
+                  testsupport::namedChild<QAction>(*window_, "mnuErweitertRestart")->trigger();
+              }),
+              "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|restart,ClientCount,1");
+    EXPECT_EQ(sentAfter([&] {
+                  testsupport::namedChild<QAction>(*window_, "mnuErweitertExitClient")->trigger();
               }),
               "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|unload,ClientCount,1");
     select({});
-    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbLock")->click(); }),
-              "action,toclient,ClientCount,0");
+    EXPECT_EQ(
+        sentAfter([&] { testsupport::namedChild<QToolButton>(*window_, "tlbLock")->click(); }),
+        "action,toclient,ClientCount,0");
 }
 
 TEST_F(ClassroomCommands, LockAllLocksEveryRowAndEachComputerThatJoinsLater) {
-    proxy.classroom() = simproxy::MakeClassroom(2);
+    proxy_.classroom() = simproxy::makeClassroom(2);
     startSignedIn();
     select({1});
-    EXPECT_EQ(sentAfter([&] { testsupport::Named<QToolButton>(*window, "tlbLockAll")->click(); }),
-              "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|lock,ClientDst1," +
-                  ip(1) + ",ClientData1,action|lock,ClientCount,2");
-    EXPECT_EQ(testsupport::Named<QLabel>(*window, "status3")->text(),
+    EXPECT_EQ(
+        sentAfter([&] { testsupport::namedChild<QToolButton>(*window_, "tlbLockAll")->click(); }),
+        "action,toclient,ClientDst0," + ip(0) + ",ClientData0,action|lock,ClientDst1," + ip(1) +
+            ",ClientData1,action|lock,ClientCount,2");
+    EXPECT_EQ(testsupport::namedChild<QLabel>(*window_, "status3")->text(),
               QStringLiteral("Alle sperren aktiv!"));
 
     const simproxy::SimComputer joining{"10.0.0.77", "PC77", "schueler77", "false"};
-    EXPECT_EQ(sentAfter([&] { proxy.sendClientUpdate(joining); }),
+    EXPECT_EQ(sentAfter([&] { proxy_.sendClientUpdate(joining); }),
               "action,toclient,ClientDst0,10.0.0.77,ClientCount,1,ClientData0,action|lock");
     // An update of a listed computer locks nothing.
-    proxy.skipReceivedLines();
-    proxy.sendClientUpdate(joining);
-    testsupport::Named<QToolButton>(*window, "tlbUnlockAll")->click();
-    const auto next = proxy.waitForLine("action,");
+    proxy_.skipReceivedLines();
+    proxy_.sendClientUpdate(joining);
+    testsupport::namedChild<QToolButton>(*window_, "tlbUnlockAll")->click();
+    const auto next = proxy_.waitForLine("action,");
     ASSERT_TRUE(next);
     EXPECT_TRUE(next->startsWith("action,toclient,ClientDst0,")) << next->toStdString();
     EXPECT_TRUE(next->endsWith("ClientCount,3")) << next->toStdString();
-    EXPECT_TRUE(testsupport::Named<QLabel>(*window, "status3")->text().isEmpty());
+    EXPECT_TRUE(testsupport::namedChild<QLabel>(*window_, "status3")->text().isEmpty());
 }
 
 TEST_F(ClassroomCommands, DropDownItemsSendToTheRowAtTheirPosition) {
-    proxy.classroom() = simproxy::MakeClassroom(3);
+    proxy_.classroom() = simproxy::makeClassroom(3);
     startSignedIn();
-    testsupport::Named<QMenu>(*window, "mnuClientsUnlock")->aboutToShow();
-    const QList<QAction*> items = testsupport::Named<QMenu>(*window, "mnuClientsUnlock")->actions();
+    testsupport::namedChild<QMenu>(*window_, "mnuClientsUnlock")->aboutToShow();
+    const QList<QAction*> items =
+        testsupport::namedChild<QMenu>(*window_, "mnuClientsUnlock")->actions();
     ASSERT_EQ(items.size(), 3);
     EXPECT_EQ(items[1]->text(), QStringLiteral("PC02"));
     EXPECT_EQ(sentAfter([&] { items[1]->trigger(); }),
               "action,toclient,clientcount,1,clientdst0," + ip(1) + ",clientdata0,action|unlock");
 
-    testsupport::Named<QMenu>(*window, "mnuClientsLock")->aboutToShow();
+    testsupport::namedChild<QMenu>(*window_, "mnuClientsLock")->aboutToShow();
     const QList<QAction*> lockItems =
-        testsupport::Named<QMenu>(*window, "mnuClientsLock")->actions();
+        testsupport::namedChild<QMenu>(*window_, "mnuClientsLock")->actions();
     ASSERT_EQ(lockItems.size(), 3);
     // The list shrinks while the menu is open: the last item has no row any more.
-    proxy.sendClientDelete(ip(2));
-    ASSERT_TRUE(WaitFor(QStringLiteral("the deleted row to go"),
-                        [&] { return window->Roster().rowCount() == 2; }));
-    proxy.skipReceivedLines();
+    proxy_.sendClientDelete(ip(2));
+    ASSERT_TRUE(waitFor(QStringLiteral("the deleted row to go"),
+                        [&] { return window_->roster().rowCount() == 2; }));
+    proxy_.skipReceivedLines();
     lockItems[2]->trigger();
     lockItems[0]->trigger();
-    EXPECT_EQ(proxy.waitForLine("action,")->toStdString(),
+    EXPECT_EQ(proxy_.waitForLine("action,")->toStdString(),
               "action,toclient,clientcount,1,clientdst0," + ip(0) + ",clientdata0,action|lock");
 }
 
@@ -118,18 +124,18 @@ class CommandLineRun : public ClassroomCommands {
 protected:
     int run(const QStringList& arguments,
             const QString& program = QStringLiteral(PALLIDOR_CONSOLE)) {
-        return e2e::RunConsoleProgram(program, QStringLiteral("127.0.0.22"), arguments);
+        return e2e::runConsoleProgram(program, QStringLiteral("127.0.0.22"), arguments);
     }
 
     QList<QByteArray> sent() const {
-        QList<QByteArray> lines = proxy.lines();
+        QList<QByteArray> lines = proxy_.lines();
         lines.removeFirst();  // request_auth
         return lines;
     }
 };
 
 TEST_F(CommandLineRun, LockAllQuitLocksEveryComputerAndEnds) {
-    proxy.classroom() = simproxy::MakeClassroom(2);
+    proxy_.classroom() = simproxy::makeClassroom(2);
     EXPECT_EQ(run({QStringLiteral("/lock"), QStringLiteral("all"), QStringLiteral("/quit")}), 0);
     EXPECT_EQ(sent(),
               (QList<QByteArray>{"action,refresh",
@@ -138,15 +144,15 @@ TEST_F(CommandLineRun, LockAllQuitLocksEveryComputerAndEnds) {
 }
 
 TEST_F(CommandLineRun, LinesBehindTheEndingRefreshAreNotHandled) {
-    proxy.classroom() = simproxy::MakeClassroom(1);
+    proxy_.classroom() = simproxy::makeClassroom(1);
     // The list comes with a further sign-in reply in the same read: once the run ends with the
     // first list, that reply must not ask for the list again.
-    proxy.state().answerRequests = false;
+    proxy_.state().answerRequests = false;
     QObject::connect(
-        &proxy, &simproxy::SimProxy::lineReceived, &proxy, [&](const QByteArray& line) {
+        &proxy_, &simproxy::SimProxy::lineReceived, &proxy_, [&](const QByteArray& line) {
             if (line.startsWith("action,request_auth")) {
-                proxy.sendBytes(
-                    QByteArray::fromStdString(simproxy::RefreshLine(proxy.classroom().computers) +
+                proxy_.sendBytes(
+                    QByteArray::fromStdString(simproxy::refreshLine(proxy_.classroom().computers) +
                                               "action,authstatus,authstatus,2\r\n"));
             }
         });
@@ -157,7 +163,7 @@ TEST_F(CommandLineRun, LinesBehindTheEndingRefreshAreNotHandled) {
 }
 
 TEST_F(CommandLineRun, MessageToOneComputerByNameGoesToItsAddress) {
-    proxy.classroom() = simproxy::MakeClassroom(8);
+    proxy_.classroom() = simproxy::makeClassroom(8);
     EXPECT_EQ(run({QStringLiteral("/message"), QStringLiteral("pc07"), QStringLiteral("Hallo"),
                    QStringLiteral("/quit")}),
               0);
@@ -171,15 +177,15 @@ TEST_F(CommandLineRun, MessageToOneComputerByNameGoesToItsAddress) {
 TEST_F(CommandLineRun, AProgramInAFolderWithAnUmlautAnnouncesItself) {
     QTemporaryDir base;
     ASSERT_TRUE(base.isValid());
-    const QString folder = base.filePath(QStringLiteral("Sch\u00FCler"));
+    const QString folder = base.filePath(QStringLiteral("Schüler"));
     ASSERT_TRUE(QDir().mkpath(folder));
     const QString program = folder + QStringLiteral("/pallidor-lehrer");
     ASSERT_TRUE(QFile::copy(QStringLiteral(PALLIDOR_CONSOLE), program));
     ASSERT_TRUE(
         QFile::setPermissions(program, QFile::permissions(QStringLiteral(PALLIDOR_CONSOLE))));
-    proxy.classroom() = simproxy::MakeClassroom(1);
+    proxy_.classroom() = simproxy::makeClassroom(1);
     EXPECT_EQ(run({QStringLiteral("/quit")}, program), 0);
-    const QList<QByteArray> lines = proxy.lines();
+    const QList<QByteArray> lines = proxy_.lines();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines.first().startsWith("action,request_auth,serverversion,2.4.0.0,winuser,"));
     EXPECT_EQ(sent(), QList<QByteArray>{"action,refresh"});

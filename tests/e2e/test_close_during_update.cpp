@@ -23,20 +23,20 @@ TEST_F(CloseDuringUpdate, TheSignInStopsAndNothingIsSent) {
     bool closed = false;
     qsizetype before = 0;
     QObject::connect(&updateHost, &QTcpServer::newConnection, &updateHost, [&] {
-        before = proxy.lines().size();
-        window->close();  // inside the download's wait
+        before = proxy_.lines().size();
+        window_->close();  // inside the download's wait
         closed = true;
     });
-    proxy.state().defaultAuth.newversion = "available";
+    proxy_.state().defaultAuth.newversion = "available";
     start();
-    ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("the window closed during the download"),
+    ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the window closed during the download"),
                                      [&] { return closed; }));
     // The connection keeps its order: what the sign-in sent would arrive before this.
-    testsupport::Named<pallidor::ClientSocket>(*window, "wsck")->send("action,marker\r\n");
-    ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("the marker at the proxy"), [&] {
-        return proxy.waitForLine("action,marker", 10).has_value();
+    testsupport::namedChild<pallidor::ClientSocket>(*window_, "wsck")->send("action,marker\r\n");
+    ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the marker at the proxy"), [&] {
+        return proxy_.waitForLine("action,marker", 10).has_value();
     }));
-    EXPECT_EQ(proxy.lines().mid(before), QList<QByteArray>{"action,marker"});
+    EXPECT_EQ(proxy_.lines().mid(before), QList<QByteArray>{"action,marker"});
     EXPECT_TRUE(panel(0).isEmpty()) << "the sign-in went on to set the level";
 }
 

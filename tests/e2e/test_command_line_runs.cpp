@@ -23,26 +23,26 @@ namespace {
 
 constexpr const char* kAddress = "127.0.0.25";
 
-int RunConsole(const QStringList& arguments) {
-    return e2e::RunConsoleProgram(QStringLiteral(PALLIDOR_CONSOLE), QString::fromLatin1(kAddress),
+int runConsole(const QStringList& arguments) {
+    return e2e::runConsoleProgram(QStringLiteral(PALLIDOR_CONSOLE), QString::fromLatin1(kAddress),
                                   arguments);
 }
 
 class QuitRun : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(proxy.listen(QHostAddress(QString::fromLatin1(kAddress))));
+        ASSERT_TRUE(proxy_.listen(QHostAddress(QString::fromLatin1(kAddress))));
     }
     // What the console sent after announcing itself.
-    QList<QByteArray> sent() const { return proxy.lines().mid(1); }
+    QList<QByteArray> sent() const { return proxy_.lines().mid(1); }
 
-    simproxy::SimProxy proxy;
+    simproxy::SimProxy proxy_;
 };
 
 TEST_F(QuitRun, ValuesThatLookLikeQtOptionsAreOrdinaryValues) {
-    proxy.classroom() = simproxy::MakeClassroom(1);
+    proxy_.classroom() = simproxy::makeClassroom(1);
     EXPECT_EQ(
-        RunConsole({QStringLiteral("/message"), QStringLiteral("all"), QStringLiteral("-reverse"),
+        runConsole({QStringLiteral("/message"), QStringLiteral("all"), QStringLiteral("-reverse"),
                     QStringLiteral("/lock"), QStringLiteral("-style"), QStringLiteral("/quit")}),
         0);
     // "-reverse" is the message ("2D72657665727365"); "-style" names no listed computer.
@@ -52,16 +52,16 @@ TEST_F(QuitRun, ValuesThatLookLikeQtOptionsAreOrdinaryValues) {
 }
 
 TEST_F(QuitRun, RowWithALineBreakInItsAddressIsLeftOutAndTheRunEnds) {
-    proxy.state().answerRequests = false;
-    QObject::connect(&proxy, &simproxy::SimProxy::lineReceived, &proxy,
+    proxy_.state().answerRequests = false;
+    QObject::connect(&proxy_, &simproxy::SimProxy::lineReceived, &proxy_,
                      [&](const QByteArray& line) {
                          if (line.startsWith("action,request_auth")) {
-                             proxy.sendLine(
+                             proxy_.sendLine(
                                  "action,refresh,clientcount,3,ip0,10.0.0.1,"
                                  "ip1,\"10.0.0.2\nx\",ip2,10.0.0.3");
                          }
                      });
-    EXPECT_EQ(RunConsole({QStringLiteral("/lock"), QStringLiteral("all"), QStringLiteral("/quit")}),
+    EXPECT_EQ(runConsole({QStringLiteral("/lock"), QStringLiteral("all"), QStringLiteral("/quit")}),
               0);
     EXPECT_EQ(sent(), (QList<QByteArray>{"action,toclient,ClientDst0,10.0.0.1,ClientData0,"
                                          "action|lock,ClientDst1,10.0.0.3,ClientData1,"
@@ -153,9 +153,9 @@ TEST(LateProxy, TheLastLineArrivesWholeAfterTheRunEnded) {
     // more than the system buffers hold.
     constexpr int kComputers = 100'000;
     LateReader proxy("action,authstatus,authstatus,2\r\n" +
-                     simproxy::RefreshLine(simproxy::MakeClassroom(kComputers).computers));
+                     simproxy::refreshLine(simproxy::makeClassroom(kComputers).computers));
     ASSERT_TRUE(proxy.listening());
-    EXPECT_EQ(RunConsole({QStringLiteral("/message"), QStringLiteral("all"), QString(60, u'x'),
+    EXPECT_EQ(runConsole({QStringLiteral("/message"), QStringLiteral("all"), QString(60, u'x'),
                           QStringLiteral("/quit")}),
               0);
     const std::string received = proxy.received();

@@ -27,27 +27,27 @@ struct Key {
 };
 
 const Key kReturn{Qt::Key_Return};
-Key Alt(Qt::Key key) {
+Key alt(Qt::Key key) {
     return {key, Qt::AltModifier};
 }
 
 // Sends `keys` one right after the other to whatever has the focus, as typing does.
-void Type(QWidget* window, const std::vector<Key>& keys) {
+void type(QWidget* window, const std::vector<Key>& keys) {
     for (const Key& key : keys) {
         QWidget* focus = QApplication::focusWidget();
         QTest::keyClick(focus != nullptr ? focus : window, key.key, key.modifiers);
     }
 }
 
-void Type(QWidget* window, const QString& text) {
+void type(QWidget* window, const QString& text) {
     QWidget* focus = QApplication::focusWidget();
     QTest::keyClicks(focus != nullptr ? focus : window, text);
 }
 
 // Waits until `window` is the active window, where the keys go.
-bool TakesTheKeyboard(QWidget* window) {
+bool takesTheKeyboard(QWidget* window) {
     window->activateWindow();
-    return testsupport::WaitFor(
+    return testsupport::waitFor(
         QStringLiteral("%1 to become the active window").arg(window->objectName()),
         [window] { return QApplication::activeWindow() == window; });
 }
@@ -60,8 +60,8 @@ protected:
     template <class T>
     void inDialog(const std::function<void()>& opener, const std::function<void(T&)>& step) {
         ModalScript script;
-        script.then(ModalMatch::Of<T>(), [&step](QWidget* modal) {
-            ASSERT_TRUE(TakesTheKeyboard(modal));
+        script.then(ModalMatch::of<T>(), [&step](QWidget* modal) {
+            ASSERT_TRUE(takesTheKeyboard(modal));
             step(*static_cast<T*>(modal));
         });
         opener();
@@ -72,20 +72,20 @@ protected:
     template <class T>
     std::string sentByTyping(QToolButton* opener, const std::vector<Key>& keys,
                              const QString& text = {}) {
-        testsupport::Named<QTreeView>(*window, "lvwClients")
+        testsupport::namedChild<QTreeView>(*window_, "lvwClients")
             ->setCurrentIndex(
-                testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(0, 0));
-        proxy.skipReceivedLines();
+                testsupport::namedChild<QTreeView>(*window_, "lvwClients")->model()->index(0, 0));
+        proxy_.skipReceivedLines();
         inDialog<T>([opener] { opener->click(); },
                     [&](T& dialog) {
-                        Type(&dialog, text);
-                        Type(&dialog, keys);
+                        type(&dialog, text);
+                        type(&dialog, keys);
                     });
-        const auto line = proxy.waitForLine("action,toclient,");
+        const auto line = proxy_.waitForLine("action,toclient,");
         return line ? line->toStdString() + "\r\n" : std::string("(nothing sent)");
     }
     std::string firstRowGets(const std::string& command) const {
-        return pallidor::ToClientLine({window->Roster().row(0).ip}, command);
+        return pallidor::toClientLine({window_->roster().row(0).ip}, command);
     }
 };
 
@@ -96,52 +96,52 @@ TEST_F(Keyboard, AChoiceByAltLetterIsInEffectForTheNextKey) {
         const char* command;
     };
     const std::vector<Case> shutdowns = {
-        {{Alt(Qt::Key_A), kReturn}, "action|shutdown|shutdown_mode|0"},
-        {{Alt(Qt::Key_N), kReturn}, "action|shutdown|shutdown_mode|2"},
-        {{Alt(Qt::Key_N), Alt(Qt::Key_E), kReturn}, "action|shutdown|shutdown_mode|6"},
-        {{Alt(Qt::Key_A), Alt(Qt::Key_E), Alt(Qt::Key_E), kReturn},
+        {{alt(Qt::Key_A), kReturn}, "action|shutdown|shutdown_mode|0"},
+        {{alt(Qt::Key_N), kReturn}, "action|shutdown|shutdown_mode|2"},
+        {{alt(Qt::Key_N), alt(Qt::Key_E), kReturn}, "action|shutdown|shutdown_mode|6"},
+        {{alt(Qt::Key_A), alt(Qt::Key_E), alt(Qt::Key_E), kReturn},
          "action|shutdown|shutdown_mode|0"},
-        {{Alt(Qt::Key_E), Alt(Qt::Key_O)}, "action|shutdown|shutdown_mode|5"},
+        {{alt(Qt::Key_E), alt(Qt::Key_O)}, "action|shutdown|shutdown_mode|5"},
     };
     for (const Case& shutdown : shutdowns) {
         EXPECT_EQ(sentByTyping<pallidor::TfrmShutdown>(
-                      testsupport::Named<QToolButton>(*window, "tlbShutdown"), shutdown.keys),
+                      testsupport::namedChild<QToolButton>(*window_, "tlbShutdown"), shutdown.keys),
                   firstRowGets(shutdown.command))
             << "after " << shutdown.keys.size() << " keys, expecting " << shutdown.command;
     }
     // "a", the button "&Enter", then Return for "&Senden": the token is in before the send.
     EXPECT_EQ(sentByTyping<pallidor::TfrmSendKeys>(
-                  testsupport::Named<QToolButton>(*window, "tlbSendKeys"),
-                  {Alt(Qt::Key_E), Alt(Qt::Key_H), kReturn}, QStringLiteral("a")),
+                  testsupport::namedChild<QToolButton>(*window_, "tlbSendKeys"),
+                  {alt(Qt::Key_E), alt(Qt::Key_H), kReturn}, QStringLiteral("a")),
               firstRowGets("action|sendkeys|keystosend|617B656E7465727D7B75707D"));
 }
 
 TEST_F(Keyboard, ASharedLetterMovesTheFocusAndNeverActs) {
     startSignedIn();
     inDialog<pallidor::TfrmKonfig>(
-        [this] { testsupport::Named<QAction>(*window, "mnuErweitertKonfig")->trigger(); },
+        [this] { testsupport::namedChild<QAction>(*window_, "mnuErweitertKonfig")->trigger(); },
         [](pallidor::TfrmKonfig& dialog) {
             ASSERT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsUser);
             // "&Benutzername:" and "&Berechtigung:" on the page share B with "A&bbrechen".
-            Type(&dialog, {Alt(Qt::Key_B)});
-            Type(&dialog, QStringLiteral("Max Muster"));
+            type(&dialog, {alt(Qt::Key_B)});
+            type(&dialog, QStringLiteral("Max Muster"));
             EXPECT_TRUE(dialog.isVisible()) << "the dialog was cancelled";
             EXPECT_EQ(dialog.tbsUser->edtUsername->text(), QStringLiteral("Max Muster"));
-            Type(&dialog, {Alt(Qt::Key_B)});
+            type(&dialog, {alt(Qt::Key_B)});
             EXPECT_EQ(QApplication::focusWidget(), dialog.tbsUser->cmbPermission);
-            Type(&dialog, {Alt(Qt::Key_B)});
+            type(&dialog, {alt(Qt::Key_B)});
             EXPECT_EQ(QApplication::focusWidget(), dialog.Button1);
             EXPECT_TRUE(dialog.isVisible()) << "the dialog was cancelled";
-            Type(&dialog, {Alt(Qt::Key_B)});
+            type(&dialog, {alt(Qt::Key_B)});
             EXPECT_EQ(QApplication::focusWidget(), dialog.tbsUser->edtUsername)
                 << "the cycle goes round";
 
             // A unique letter still acts: the rooms tab is selected at once.
-            Type(&dialog, {Alt(Qt::Key_R)});
+            type(&dialog, {alt(Qt::Key_R)});
             ASSERT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsRoom);
             // Now "&Raum entfernen" shares R with its tab: it takes the focus, unclicked (a
             // click would ask for a room name in a message box).
-            Type(&dialog, {Alt(Qt::Key_R)});
+            type(&dialog, {alt(Qt::Key_R)});
             EXPECT_EQ(QApplication::focusWidget(), dialog.tbsRoom->Button5);
             EXPECT_EQ(QApplication::activeModalWidget(), &dialog) << "the button was clicked";
             EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsRoom);
@@ -151,22 +151,22 @@ TEST_F(Keyboard, ASharedLetterMovesTheFocusAndNeverActs) {
 
 TEST_F(Keyboard, HiddenPagesStayOutOfReach) {
     // The first start without a proxy address: the dialog with the local settings only.
-    settings.values["Proxy"].clear();
+    settings_.values["Proxy"].clear();
     ModalScript script;
     script.acceptMessage();
-    script.then(ModalMatch::Of<pallidor::TfrmKonfig>(), [](QWidget* modal) {
+    script.then(ModalMatch::of<pallidor::TfrmKonfig>(), [](QWidget* modal) {
         auto& dialog = *static_cast<pallidor::TfrmKonfig*>(modal);
-        ASSERT_TRUE(TakesTheKeyboard(modal));
+        ASSERT_TRUE(takesTheKeyboard(modal));
         ASSERT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal);
         const std::vector<Key> ways = {{Qt::Key_Tab, Qt::ControlModifier},
                                        {Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier},
                                        {Qt::Key_PageDown, Qt::ControlModifier},
                                        {Qt::Key_PageUp, Qt::ControlModifier},
-                                       Alt(Qt::Key_R),
-                                       Alt(Qt::Key_N),
-                                       Alt(Qt::Key_P)};
+                                       alt(Qt::Key_R),
+                                       alt(Qt::Key_N),
+                                       alt(Qt::Key_P)};
         for (const Key& way : ways) {
-            Type(&dialog, {way});
+            type(&dialog, {way});
             EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal)
                 << QKeySequence(way.key | way.modifiers).toString().toStdString();
             ASSERT_TRUE(dialog.isVisible());
@@ -195,9 +195,9 @@ TEST_F(Keyboard, HiddenPagesStayOutOfReach) {
 
 TEST_F(Keyboard, TheAnswerMemoTakesTab) {
     startSignedIn();
-    ASSERT_TRUE(proxy.sendStudentMessage("10.0.0.2", "Hallo"));
+    ASSERT_TRUE(proxy_.sendStudentMessage("10.0.0.2", "Hallo"));
     pallidor::TfrmMessage* answer = nullptr;
-    ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("the answer window"), [&answer] {
+    ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the answer window"), [&answer] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
             if (auto* found = qobject_cast<pallidor::TfrmMessage*>(top);
                 found && found->isVisible()) {
@@ -206,12 +206,12 @@ TEST_F(Keyboard, TheAnswerMemoTakesTab) {
         }
         return answer != nullptr;
     }));
-    ASSERT_TRUE(TakesTheKeyboard(answer));
+    ASSERT_TRUE(takesTheKeyboard(answer));
     ASSERT_EQ(QApplication::focusWidget(), answer->memMessage);
     const QString text = answer->memMessage->toPlainText();
     for (const Key& key :
          std::vector<Key>{{Qt::Key_Tab}, {Qt::Key_Tab, Qt::ShiftModifier}, {Qt::Key_Backtab}}) {
-        Type(answer, {key});
+        type(answer, {key});
         EXPECT_EQ(QApplication::focusWidget(), answer->memMessage)
             << QKeySequence(key.key | key.modifiers).toString().toStdString();
     }

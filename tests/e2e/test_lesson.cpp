@@ -26,7 +26,7 @@
 #include "platform/user_name.h"
 #include "protocol/hex_text.h"
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -34,12 +34,12 @@ const char* const kAddress = "127.0.0.24";
 
 using Lines = std::vector<std::string>;
 
-QByteArray ReadAll(const QString& path) {
+QByteArray readAll(const QString& path) {
     QFile file(path);
     return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
 }
 
-void WriteAll(const QString& path, const QByteArray& bytes) {
+void writeAll(const QString& path, const QByteArray& bytes) {
     QFile file(path);
     ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
     file.write(bytes);
@@ -54,7 +54,7 @@ protected:
         ASSERT_TRUE(temp_.isValid());
         qputenv("PALLIDOR_SETTINGS", QFile::encodeName(settingsFile()));
         registry_ = std::make_unique<pallidor::RegistrySettings>();
-        store = registry_.get();
+        store_ = registry_.get();
         serveUnverifiedUpdate();
     }
 
@@ -91,7 +91,7 @@ protected:
         runSignTool(
             {QStringLiteral("keygen"), path("publisher.key"), besideProgram("PDUpdate.pub")});
         runSignTool({QStringLiteral("keygen"), path("other.key"), path("other.pub")});
-        WriteAll(path("www/update/PDUpdate.exe"), updater());
+        writeAll(path("www/update/PDUpdate.exe"), updater());
         runSignTool({QStringLiteral("sign"), path("other.key"), path("www/update/PDUpdate.exe"),
                      path("www/update/PDUpdate.exe.sig")});
         http_.start(QStringLiteral("python3"),
@@ -99,7 +99,7 @@ protected:
                      QStringLiteral("--bind"), QString::fromLatin1(kAddress),
                      QStringLiteral("9105"), QStringLiteral("--directory"), path("www")});
         ASSERT_TRUE(http_.waitForStarted());
-        ASSERT_TRUE(WaitFor(
+        ASSERT_TRUE(waitFor(
             QStringLiteral("the HTTP server to listen"),
             [] {
                 QTcpSocket probe;
@@ -125,20 +125,20 @@ protected:
     // `expected` holds have arrived.
     void expectSent(const Lines& expected) {
         const qsizetype wanted = seen_ + static_cast<qsizetype>(expected.size());
-        WaitFor(QStringLiteral("%1 more lines at the proxy").arg(expected.size()),
-                [&] { return proxy.lines().size() >= wanted; });
+        waitFor(QStringLiteral("%1 more lines at the proxy").arg(expected.size()),
+                [&] { return proxy_.lines().size() >= wanted; });
         Lines sent;
-        for (const QByteArray& line : proxy.lines().mid(seen_)) {
+        for (const QByteArray& line : proxy_.lines().mid(seen_)) {
             sent.push_back(line.toStdString());
         }
-        seen_ = proxy.lines().size();
+        seen_ = proxy_.lines().size();
         EXPECT_EQ(sent, expected);
     }
 
     // The client list as shown, one "IP computer user locked" per row.
     Lines shownRows() const {
         const QAbstractItemModel* model =
-            testsupport::Named<QTreeView>(*window, "lvwClients")->model();
+            testsupport::namedChild<QTreeView>(*window_, "lvwClients")->model();
         Lines rows;
         for (int row = 0; row < model->rowCount(); ++row) {
             QStringList cells;
@@ -150,25 +150,25 @@ protected:
         return rows;
     }
     void expectRows(const Lines& expected) {
-        if (!WaitFor(QStringLiteral("the list to show %1 rows as expected").arg(expected.size()),
+        if (!waitFor(QStringLiteral("the list to show %1 rows as expected").arg(expected.size()),
                      [&] { return shownRows() == expected; })) {
             EXPECT_EQ(shownRows(), expected);
         }
     }
 
     QPoint rowCentre(int row) const {
-        return testsupport::Named<QTreeView>(*window, "lvwClients")
+        return testsupport::namedChild<QTreeView>(*window_, "lvwClients")
             ->visualRect(
-                testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(row, 0))
+                testsupport::namedChild<QTreeView>(*window_, "lvwClients")->model()->index(row, 0))
             .center();
     }
     void clickRow(int row) {
-        QTest::mouseClick(testsupport::Named<QTreeView>(*window, "lvwClients")->viewport(),
+        QTest::mouseClick(testsupport::namedChild<QTreeView>(*window_, "lvwClients")->viewport(),
                           Qt::LeftButton, Qt::NoModifier, rowCentre(row));
     }
     // The press and release of a double-click, then the double-click itself.
     void doubleClickRow(int row) {
-        QWidget* viewport = testsupport::Named<QTreeView>(*window, "lvwClients")->viewport();
+        QWidget* viewport = testsupport::namedChild<QTreeView>(*window_, "lvwClients")->viewport();
         clickRow(row);
         QTest::mouseDClick(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(row));
         QTest::mouseRelease(viewport, Qt::LeftButton, Qt::NoModifier, rowCentre(row));
@@ -184,32 +184,32 @@ protected:
 TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     using namespace pallidor;
     const std::string announce =
-        "action,request_auth,serverversion,2.4.0.0,winuser," + StrToHexStr(CurrentUserName());
-    proxy.state().applyCommands = true;
-    proxy.state().processes = {"explorer.exe", "Mein Spiel.exe"};
+        "action,request_auth,serverversion,2.4.0.0,winuser," + StrToHexStr(currentUserName());
+    proxy_.state().applyCommands = true;
+    proxy_.state().processes = {"explorer.exe", "Mein Spiel.exe"};
     simproxy::AuthReply refusedWithOffer;
     refusedWithOffer.authstatus = "0";
     refusedWithOffer.newversion = "available";
-    proxy.state().authScript = {refusedWithOffer, simproxy::AuthReply{}};
+    proxy_.state().authScript = {refusedWithOffer, simproxy::AuthReply{}};
 
     {
         SCOPED_TRACE("first start without a settings file");
         QString note;
-        modals.acceptMessage(&note).then<TfrmKonfig>([](TfrmKonfig& dialog) {
+        modals_.acceptMessage(&note).then<TfrmKonfig>([](TfrmKonfig& dialog) {
             EXPECT_EQ(dialog.PageControl1->currentWidget(), dialog.tbsLocal);
             QTest::keyClicks(dialog.tbsLocal->edtProxy, QString::fromLatin1(kAddress));
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
         start();
-        EXPECT_TRUE(modals.done());
+        EXPECT_TRUE(modals_.done());
         EXPECT_EQ(note, QStringLiteral("Bitte stellen Sie den Proxy ein!"));
-        EXPECT_EQ(ReadAll(settingsFile()),
+        EXPECT_EQ(readAll(settingsFile()),
                   "[General]\nProxy=127.0.0.24\nscreenshotresize=yes\nscreenshotsize=800\n");
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
     }
     {
         SCOPED_TRACE("an update that fails its check, a refusal, then the login dialog");
-        modals.then<TfrmLogin>([](TfrmLogin& login) {
+        modals_.then<TfrmLogin>([](TfrmLogin& login) {
             QTest::keyClicks(login.txtUsername, QStringLiteral("lehrer"));
             QTest::keyClicks(login.txtPassword, QStringLiteral("geheim"));
             QTest::keyClick(login.txtPassword, Qt::Key_Return);
@@ -222,14 +222,14 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         EXPECT_EQ(panel(1), QStringLiteral("lehrer"));
         EXPECT_EQ(httpRequests(), (Lines{"\"GET /update/PDUpdate.exe HTTP/1.1\" 200 -",
                                          "\"GET /update/PDUpdate.exe.sig HTTP/1.1\" 200 -"}));
-        EXPECT_EQ(ReadAll(besideProgram("PDUpdate.exe")), updater());
+        EXPECT_EQ(readAll(besideProgram("PDUpdate.exe")), updater());
         EXPECT_FALSE(QFileInfo(besideProgram("PDUpdate.exe")).isExecutable());
         EXPECT_FALSE(QFile::exists(path("started")));
     }
     {
         SCOPED_TRACE("a room chosen in the configuration dialog, applied by F5");
-        modals.then<TfrmKonfig>([](TfrmKonfig& dialog) {
-            EXPECT_TRUE(WaitFor(QStringLiteral("the accounts and the rooms in the dialog"), [&] {
+        modals_.then<TfrmKonfig>([](TfrmKonfig& dialog) {
+            EXPECT_TRUE(waitFor(QStringLiteral("the accounts and the rooms in the dialog"), [&] {
                 return dialog.tbsUser->lstUsers->count() == 1 &&
                        dialog.tbsRoom->cmbLocalRoom->count() == 3;
             }));
@@ -238,61 +238,61 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
             EXPECT_EQ(dialog.tbsRoom->cmbLocalRoom->currentText(), QStringLiteral("Raum 2"));
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
-        testsupport::Named<QAction>(*window, "mnuErweitertKonfig")->trigger();
+        testsupport::namedChild<QAction>(*window_, "mnuErweitertKonfig")->trigger();
         expectSent({"action,configure,caction,getsettings", "action,getsubclasslist",
                     "action,configure,caction,getusers",
                     "action,configure,caction,updateinvisible,invusercount,0,invhostcount,0"});
-        EXPECT_EQ(ReadAll(settingsFile()),
+        EXPECT_EQ(readAll(settingsFile()),
                   "[General]\nProxy=127.0.0.24\nscreenshotresize=yes\n"
                   "screenshotsize=800\nselectedroom=Raum 2\n");
         EXPECT_EQ(shownRows().size(), 4U);
-        QTest::keyClick(testsupport::Named<QTreeView>(*window, "lvwClients"), Qt::Key_F5);
+        QTest::keyClick(testsupport::namedChild<QTreeView>(*window_, "lvwClients"), Qt::Key_F5);
         expectSent({"action,getsubclass,subclass,5261756D2032", "action,refresh"});
         expectRows({"10.0.0.3 PC03 schueler03 false", "10.0.0.4 PC04 schueler04 false"});
     }
     {
         SCOPED_TRACE("the list kept current, through the room filter");
-        proxy.sendClientUpdate({"10.0.0.3", "PC03", "anna", "false"});
-        proxy.sendClientUpdate({"10.0.0.9", "PC09", "schueler09", "false"});
-        proxy.sendClientDelete("10.0.0.4");
+        proxy_.sendClientUpdate({"10.0.0.3", "PC03", "anna", "false"});
+        proxy_.sendClientUpdate({"10.0.0.9", "PC09", "schueler09", "false"});
+        proxy_.sendClientDelete("10.0.0.4");
         expectRows({"10.0.0.3 PC03 anna false"});
         expectSent({});
     }
     {
         SCOPED_TRACE("lock all, and a computer of the room joining later");
-        testsupport::Named<QToolButton>(*window, "tlbLockAll")->click();
+        testsupport::namedChild<QToolButton>(*window_, "tlbLockAll")->click();
         expectSent({"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|lock,ClientCount,1"});
         EXPECT_EQ(panel(3), QStringLiteral("Alle sperren aktiv!"));
-        proxy.sendClientUpdate({"127.0.0.1", "PC04", "schueler04", "false"});
+        proxy_.sendClientUpdate({"127.0.0.1", "PC04", "schueler04", "false"});
         expectSent({"action,toclient,ClientDst0,127.0.0.1,ClientCount,1,ClientData0,action|lock"});
         expectRows({"10.0.0.3 PC03 anna true", "127.0.0.1 PC04 schueler04 true"});
     }
     {
         SCOPED_TRACE("a message with answers allowed");
         clickRow(0);
-        modals.then<TfrmSendMessage>([](TfrmSendMessage& dialog) {
+        modals_.then<TfrmSendMessage>([](TfrmSendMessage& dialog) {
             QTest::keyClicks(dialog.memMessage, QStringLiteral("Bitte melden"));
             dialog.chkAnswer->click();
             dialog.cmdSend->click();
         });
-        testsupport::Named<QToolButton>(*window, "tlbMessage")->click();
+        testsupport::namedChild<QToolButton>(*window_, "tlbMessage")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|message|message|"
              "4269747465206D656C64656E|allowanswer|true,ClientCount,1"});
     }
     {
         SCOPED_TRACE("a student's answer and the reply");
-        proxy.sendStudentMessage("10.0.0.3", "Fertig");
+        proxy_.sendStudentMessage("10.0.0.3", "Fertig");
         QPointer<TfrmMessage> answer;
-        ASSERT_TRUE(WaitFor(QStringLiteral("the answer window"), [&] {
-            answer = window->findChild<TfrmMessage*>();
+        ASSERT_TRUE(waitFor(QStringLiteral("the answer window"), [&] {
+            answer = window_->findChild<TfrmMessage*>();
             return answer && answer->isVisible();
         }));
         EXPECT_EQ(answer->windowTitle(), QStringLiteral("Pallidor Antwort von PC03"));
         EXPECT_EQ(answer->memMessage->toPlainText(),
-                  QStringLiteral("Der Sch\u00FCler PC PC03 antwortete mit der folgenden "
+                  QStringLiteral("Der Schüler PC PC03 antwortete mit der folgenden "
                                  "Nachricht:\n\nFertig"));
-        modals.then<TfrmSendMessage>([](TfrmSendMessage& dialog) {
+        modals_.then<TfrmSendMessage>([](TfrmSendMessage& dialog) {
             QTest::keyClicks(dialog.memMessage, QStringLiteral("Gut gemacht"));
             dialog.cmdSend->click();
         });
@@ -305,14 +305,14 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("keys to every computer, selected with Ctrl+A");
-        QTest::keyClick(testsupport::Named<QTreeView>(*window, "lvwClients"), Qt::Key_A,
+        QTest::keyClick(testsupport::namedChild<QTreeView>(*window_, "lvwClients"), Qt::Key_A,
                         Qt::ControlModifier);
-        modals.then<TfrmSendKeys>([](TfrmSendKeys& dialog) {
+        modals_.then<TfrmSendKeys>([](TfrmSendKeys& dialog) {
             QTest::keyClicks(dialog.edtKeys, QStringLiteral("abc"));
             dialog.cmdEnter->click();
             QTest::keyClick(dialog.edtKeys, Qt::Key_Return);
         });
-        testsupport::Named<QToolButton>(*window, "tlbSendKeys")->click();
+        testsupport::namedChild<QToolButton>(*window_, "tlbSendKeys")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|sendkeys|keystosend|"
              "6162637B656E7465727D,ClientDst1,127.0.0.1,ClientData1,action|sendkeys|"
@@ -320,13 +320,13 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("a forced restart, offered to the administrator");
-        modals.then<TfrmShutdown>([](TfrmShutdown& dialog) {
+        modals_.then<TfrmShutdown>([](TfrmShutdown& dialog) {
             EXPECT_TRUE(dialog.chkForce->isEnabled());
             dialog.rbnRestart->click();
             dialog.chkForce->click();
             QTest::keyClick(&dialog, Qt::Key_Return);
         });
-        testsupport::Named<QToolButton>(*window, "tlbShutdown")->click();
+        testsupport::namedChild<QToolButton>(*window_, "tlbShutdown")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|shutdown|"
              "shutdown_mode|6,ClientDst1,127.0.0.1,ClientData1,action|shutdown|"
@@ -334,10 +334,10 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
     }
     {
         SCOPED_TRACE("the details of one computer, its processes and a kill");
-        modals.then<TfrmClientDetails>([](TfrmClientDetails& dialog) {
-            EXPECT_TRUE(WaitFor(QStringLiteral("the process list"),
+        modals_.then<TfrmClientDetails>([](TfrmClientDetails& dialog) {
+            EXPECT_TRUE(waitFor(QStringLiteral("the process list"),
                                 [&] { return dialog.lstProc->count() == 2; }));
-            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Details f\u00FCr PC03"));
+            EXPECT_EQ(dialog.windowTitle(), QStringLiteral("Details für PC03"));
             EXPECT_EQ(dialog.edtUserName->text(), QStringLiteral("anna"));
             dialog.PageControl1->setCurrentWidget(dialog.tbsProc);
             dialog.lstProc->setCurrentRow(1);
@@ -356,37 +356,37 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         picture.fill(Qt::darkCyan);
         ASSERT_TRUE(picture.save(path("sent.jpg"), "JPG"));
         clickRow(1);
-        testsupport::Named<QToolButton>(*window, "tlbScreenshot")->click();
+        testsupport::namedChild<QToolButton>(*window_, "tlbScreenshot")->click();
         expectSent(
             {"action,toclient,clientcount,1,clientdst0,127.0.0.1,clientdata0,action|"
              "sendscreenshot"});
         EXPECT_EQ(sendByTftp(path("sent.jpg")), 0);
-        ASSERT_TRUE(WaitFor(QStringLiteral("the screenshot window"),
+        ASSERT_TRUE(waitFor(QStringLiteral("the screenshot window"),
                             [] { return frmScreenCapture->isVisible(); }));
         EXPECT_EQ(frmScreenCapture->centralWidget()->size(), QSize(800, 600));
         frmScreenCapture->askSaveFileName = [this] { return path("saved.jpg"); };
         frmScreenCapture->mnuSaveImageClick();
-        EXPECT_EQ(ReadAll(path("saved.jpg")), ReadAll(path("sent.jpg")));
+        EXPECT_EQ(readAll(path("saved.jpg")), readAll(path("sent.jpg")));
     }
     {
         SCOPED_TRACE("the proxy drops the connection; \"Erneut verbinden\" signs in again");
-        proxy.dropConnection();
-        ASSERT_TRUE(WaitFor(QStringLiteral("the panel \"Nicht verbunden\""),
+        proxy_.dropConnection();
+        ASSERT_TRUE(waitFor(QStringLiteral("the panel \"Nicht verbunden\""),
                             [&] { return panel(2) == QStringLiteral("Nicht verbunden"); }));
         EXPECT_EQ(shownRows(), Lines{});
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
-        testsupport::Named<QAction>(*window, "mnuDateiConnect")->trigger();
+        testsupport::namedChild<QAction>(*window_, "mnuDateiConnect")->trigger();
         // Lock all still holds, so every computer the list takes in again is locked.
         expectSent({announce, "action,getsubclass,subclass,5261756D2032", "action,refresh",
                     "action,toclient,ClientDst0,10.0.0.3,ClientCount,1,ClientData0,action|lock",
                     "action,toclient,ClientDst0,127.0.0.1,ClientCount,1,ClientData0,action|lock"});
         expectRows({"10.0.0.3 PC03 anna true", "127.0.0.1 PC04 schueler04 true"});
-        EXPECT_EQ(panel(1), QString::fromStdString(CurrentUserName()));
-        EXPECT_EQ(proxy.connectionCount(), 2);
+        EXPECT_EQ(panel(1), QString::fromStdString(currentUserName()));
+        EXPECT_EQ(proxy_.connectionCount(), 2);
     }
     {
         SCOPED_TRACE("unlock all at the end of the lesson");
-        testsupport::Named<QToolButton>(*window, "tlbUnlockAll")->click();
+        testsupport::namedChild<QToolButton>(*window_, "tlbUnlockAll")->click();
         expectSent(
             {"action,toclient,ClientDst0,10.0.0.3,ClientData0,action|unlock,ClientDst1,"
              "127.0.0.1,ClientData1,action|unlock,ClientCount,2"});

@@ -45,11 +45,12 @@ TEST_F(LineFlood, EveryBadLineIsShownInOrderWithTheNestingBounded) {
     BoxWatch watch;
     qApp->installEventFilter(&watch);
     int reads = 0;
-    const auto read = testsupport::Named<pallidor::ClientSocket>(*window, "wsck")->onRead;
-    testsupport::Named<pallidor::ClientSocket>(*window, "wsck")->onRead = [&](std::string bytes) {
-        ++reads;
-        read(std::move(bytes));
-    };
+    const auto read = testsupport::namedChild<pallidor::ClientSocket>(*window_, "wsck")->onRead;
+    testsupport::namedChild<pallidor::ClientSocket>(*window_, "wsck")->onRead =
+        [&](std::string bytes) {
+            ++reads;
+            read(std::move(bytes));
+        };
 
     // Each line goes out once the one before has reached the console: one read per line.
     // The feeder and then the script run inside the nested boxes.
@@ -58,7 +59,7 @@ TEST_F(LineFlood, EveryBadLineIsShownInOrderWithTheNestingBounded) {
     QTimer feeder;
     QObject::connect(&feeder, &QTimer::timeout, &feeder, [&] {
         if (sent < kLines && reads == sent) {
-            proxy.sendLine("action,refresh,clientcount,bad" + QByteArray::number(sent++));
+            proxy_.sendLine("action,refresh,clientcount,bad" + QByteArray::number(sent++));
         } else if (sent == kLines && reads == kLines && !script) {
             script = std::make_unique<testsupport::ModalScript>(60000);
             for (int i = 0; i < kLines; ++i) {
@@ -67,7 +68,7 @@ TEST_F(LineFlood, EveryBadLineIsShownInOrderWithTheNestingBounded) {
         }
     });
     feeder.start(2);
-    testsupport::WaitFor(
+    testsupport::waitFor(
         QStringLiteral("every line's error box to be shown and closed"),
         [&] { return script && script->done() && watch.shown.size() == kLines; }, 60000);
     feeder.stop();

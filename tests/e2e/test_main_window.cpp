@@ -11,7 +11,7 @@
 #include "named_child.h"
 
 using testsupport::ModalMatch;
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -38,20 +38,20 @@ protected:
 
 TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
     start();
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("Pallidor Lehrerinterface"));
-    EXPECT_EQ(captions(window->menuBar()->actions()), (texts({"&Datei", "Er&weitert", "&Info"})));
-    EXPECT_EQ(captions(testsupport::Named<QMenu>(*window, "mnuDatei")->actions()),
+    EXPECT_EQ(window_->windowTitle(), QStringLiteral("Pallidor Lehrerinterface"));
+    EXPECT_EQ(captions(window_->menuBar()->actions()), (texts({"&Datei", "Er&weitert", "&Info"})));
+    EXPECT_EQ(captions(testsupport::namedChild<QMenu>(*window_, "mnuDatei")->actions()),
               (texts({"&Anmelden", "Erneut &verbinden", "-", "&Beenden"})));
-    EXPECT_EQ(captions(testsupport::Named<QMenu>(*window, "mnuErweitert")->actions()),
+    EXPECT_EQ(captions(testsupport::namedChild<QMenu>(*window_, "mnuErweitert")->actions()),
               (texts({"Client &beenden", "Client &neustarten", "-", "&Konfiguration"})));
-    EXPECT_EQ(captions(testsupport::Named<QMenu>(*window, "mnuInfo")->actions()),
+    EXPECT_EQ(captions(testsupport::namedChild<QMenu>(*window_, "mnuInfo")->actions()),
               texts({"&Über ..."}));
-    EXPECT_EQ(testsupport::Named<QAction>(*window, "mnuDateiConnect")->toolTip(),
+    EXPECT_EQ(testsupport::namedChild<QAction>(*window_, "mnuDateiConnect")->toolTip(),
               QString::fromUtf8("Verwenden Sie diese Funktion zum Beispiel, wenn Sie die ProxyIP "
                                 "geändert haben!"));
 
     QStringList buttons;
-    for (QObject* child : window->findChild<QToolBar*>()->children()) {
+    for (QObject* child : window_->findChild<QToolBar*>()->children()) {
         if (auto* button = qobject_cast<QToolButton*>(child); button && button->isVisible()) {
             buttons << button->text();
         }
@@ -59,47 +59,48 @@ TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
     EXPECT_EQ(buttons,
               (texts({"&Sperren", "&Entsperren", "&Alle sperren", "Alle en&tsperren", "&Programm",
                       "&Nachricht", "&Herunterfahren", "S&creenshot", "Tasten senden"})));
-    EXPECT_EQ(testsupport::Named<QToolButton>(*window, "tlbLock")->popupMode(),
+    EXPECT_EQ(testsupport::namedChild<QToolButton>(*window_, "tlbLock")->popupMode(),
               QToolButton::MenuButtonPopup);
-    EXPECT_EQ(testsupport::Named<QToolButton>(*window, "tlbUnlock")->popupMode(),
+    EXPECT_EQ(testsupport::namedChild<QToolButton>(*window_, "tlbUnlock")->popupMode(),
               QToolButton::MenuButtonPopup);
-    for (QToolButton* button : window->findChildren<QToolButton*>()) {
+    for (QToolButton* button : window_->findChildren<QToolButton*>()) {
         if (button->isVisible() && !button->text().isEmpty()) {
             EXPECT_FALSE(button->icon().isNull()) << button->text().toStdString();
         }
     }
 
-    const QAbstractItemModel* model = testsupport::Named<QTreeView>(*window, "lvwClients")->model();
+    const QAbstractItemModel* model =
+        testsupport::namedChild<QTreeView>(*window_, "lvwClients")->model();
     QStringList columns;
     for (int column = 0; column < model->columnCount(); ++column) {
         columns << model->headerData(column, Qt::Horizontal).toString();
     }
     EXPECT_EQ(columns, (texts({"IP", "Computername", "Benutzername", "Gesperrt"})));
     EXPECT_FALSE(
-        testsupport::Named<QTreeView>(*window, "lvwClients")->header()->sectionsClickable());
-    EXPECT_EQ(testsupport::Named<QTreeView>(*window, "lvwClients")->selectionMode(),
+        testsupport::namedChild<QTreeView>(*window_, "lvwClients")->header()->sectionsClickable());
+    EXPECT_EQ(testsupport::namedChild<QTreeView>(*window_, "lvwClients")->selectionMode(),
               QAbstractItemView::ExtendedSelection);
-    EXPECT_EQ(testsupport::Named<QTreeView>(*window, "lvwClients")->editTriggers(),
+    EXPECT_EQ(testsupport::namedChild<QTreeView>(*window_, "lvwClients")->editTriggers(),
               QAbstractItemView::NoEditTriggers);
 
-    EXPECT_EQ(testsupport::Named<QLabel>(*window, "status2")->text(),
+    EXPECT_EQ(testsupport::namedChild<QLabel>(*window_, "status2")->text(),
               QStringLiteral("Nicht verbunden"));
-    EXPECT_EQ(testsupport::Named<QLabel>(*window, "status0")->width(), 150);
-    EXPECT_GT(testsupport::Named<QLabel>(*window, "status3")->width(),
+    EXPECT_EQ(testsupport::namedChild<QLabel>(*window_, "status0")->width(), 150);
+    EXPECT_GT(testsupport::namedChild<QLabel>(*window_, "status3")->width(),
               50);  // the last panel takes the rest of the bar
-    EXPECT_TRUE(testsupport::Named<QAction>(*window, "mnuDateiAnmelden")->isEnabled());
+    EXPECT_TRUE(testsupport::namedChild<QAction>(*window_, "mnuDateiAnmelden")->isEnabled());
     EXPECT_FALSE(erweitertEnabled());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    EXPECT_TRUE(testsupport::Named<QTreeView>(*window, "lvwClients")->hasFocus());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    EXPECT_TRUE(testsupport::namedChild<QTreeView>(*window_, "lvwClients")->hasFocus());
 }
 
 TEST_F(MainWindow, AltAndTheMarkedLetterPressesTheToolButton) {
     startSignedIn();
-    window->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
-    proxy.skipReceivedLines();
-    QTest::keyClick(window.get(), Qt::Key_T, Qt::AltModifier);  // "Alle en&tsperren"
-    const auto line = proxy.waitForLine("action,toclient");
+    window_->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    proxy_.skipReceivedLines();
+    QTest::keyClick(window_.get(), Qt::Key_T, Qt::AltModifier);  // "Alle en&tsperren"
+    const auto line = proxy_.waitForLine("action,toclient");
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->contains("ClientData0,action|unlock")) << line->toStdString();
 }
@@ -107,11 +108,11 @@ TEST_F(MainWindow, AltAndTheMarkedLetterPressesTheToolButton) {
 TEST_F(MainWindow, ALineArrivingWhileAMessageBoxIsOpenIsHandledInsideIt) {
     startSignedIn();
     bool handledInside = false;
-    modals.then(ModalMatch::MessageBox(), [&](QWidget* modal) {
+    modals_.then(ModalMatch::messageBox(), [&](QWidget* modal) {
         // The refusal emptied the list before its message box opened.
-        proxy.sendLine("action,clientupdate,ip,10.0.0.9,computername,5043");
-        handledInside = WaitFor(QStringLiteral("the update inside the message box"),
-                                [&] { return window->Roster().rowCount() == 1; });
+        proxy_.sendLine("action,clientupdate,ip,10.0.0.9,computername,5043");
+        handledInside = waitFor(QStringLiteral("the update inside the message box"),
+                                [&] { return window_->roster().rowCount() == 1; });
         static_cast<QMessageBox*>(modal)->accept();
     });
     // A refusal after the automatic offer (cancelled here) shows the failure message.
@@ -122,25 +123,25 @@ TEST_F(MainWindow, ALineArrivingWhileAMessageBoxIsOpenIsHandledInsideIt) {
     }();
     testsupport::ModalScript offer;
     offer.then<pallidor::TfrmLogin>([](pallidor::TfrmLogin& login) { login.reject(); });
-    proxy.sendAuthStatus(refusal);
+    proxy_.sendAuthStatus(refusal);
     ASSERT_TRUE(offer.waitDone());
-    proxy.sendAuthStatus(refusal);
-    ASSERT_TRUE(modals.waitDone());
+    proxy_.sendAuthStatus(refusal);
+    ASSERT_TRUE(modals_.waitDone());
     EXPECT_TRUE(handledInside);
 }
 
 TEST_F(MainWindow, AFailingLineReachesTheErrorBoxAndTheNextLineIsHandled) {
     startSignedIn();
     QString error;
-    modals.acceptMessage(&error);
-    proxy.sendBytes("action,refresh\r\naction,clientupdate,ip,10.9.9.9,computername,5A\r\n");
-    ASSERT_TRUE(modals.waitDone());
+    modals_.acceptMessage(&error);
+    proxy_.sendBytes("action,refresh\r\naction,clientupdate,ip,10.9.9.9,computername,5A\r\n");
+    ASSERT_TRUE(modals_.waitDone());
     EXPECT_EQ(error, QStringLiteral("'' is not a valid integer value."));
-    EXPECT_EQ(window->Roster().rowCount(), 0);  // emptied before the count failed
+    EXPECT_EQ(window_->roster().rowCount(), 0);  // emptied before the count failed
     // The line after the failing one waits for the next bytes.
-    proxy.sendLine("action,clientupdate,ip,10.9.9.8,computername,59");
-    ASSERT_TRUE(WaitFor(QStringLiteral("the row of the line after the failing one"),
-                        [&] { return window->Roster().rowCount() == 2; }));
+    proxy_.sendLine("action,clientupdate,ip,10.9.9.8,computername,59");
+    ASSERT_TRUE(waitFor(QStringLiteral("the row of the line after the failing one"),
+                        [&] { return window_->roster().rowCount() == 2; }));
 }
 
 }  // namespace

@@ -11,7 +11,7 @@
 #include "console_fixture.h"
 #include "named_child.h"
 
-using testsupport::WaitFor;
+using testsupport::waitFor;
 
 namespace {
 
@@ -19,7 +19,7 @@ class Screenshot : public ConsoleTest {
 protected:
     Screenshot() : ConsoleTest("127.0.0.23") {}
 
-    static QByteArray Jpeg(int width, int height) {
+    static QByteArray patternJpeg(int width, int height) {
         QImage picture(width, height, QImage::Format_RGB32);
         for (int y = 0; y < height; ++y) {
             for (int x = 0; x < width; ++x) {
@@ -35,10 +35,10 @@ protected:
 };
 
 TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchanged) {
-    settings.values["screenshotsize"] = "640";
-    settings.values["screenshotresize"] = "no";
+    settings_.values["screenshotsize"] = "640";
+    settings_.values["screenshotresize"] = "no";
     startSignedIn();
-    const QByteArray jpeg = Jpeg(1024, 700);
+    const QByteArray jpeg = patternJpeg(1024, 700);
     ASSERT_FALSE(jpeg.isEmpty());
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("shot.jpg"));
@@ -51,20 +51,21 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
     EXPECT_NE(sendByTftp(source), 0);
 
     // The simulated computers all send from 127.0.0.1: list that address (it sorts first).
-    proxy.sendClientUpdate({"127.0.0.1", "PC00", "schueler00", "false"});
-    ASSERT_TRUE(WaitFor(QStringLiteral("the row of 127.0.0.1 first"),
-                        [&] { return window->Roster().row(0).ip == "127.0.0.1"; }));
+    proxy_.sendClientUpdate({"127.0.0.1", "PC00", "schueler00", "false"});
+    ASSERT_TRUE(waitFor(QStringLiteral("the row of 127.0.0.1 first"),
+                        [&] { return window_->roster().row(0).ip == "127.0.0.1"; }));
     // The focus mark, not the selection, decides who is asked.
     QItemSelectionModel* selection =
-        testsupport::Named<QTreeView>(*window, "lvwClients")->selectionModel();
-    selection->select(testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(1, 0),
-                      QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+        testsupport::namedChild<QTreeView>(*window_, "lvwClients")->selectionModel();
+    selection->select(
+        testsupport::namedChild<QTreeView>(*window_, "lvwClients")->model()->index(1, 0),
+        QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
     selection->setCurrentIndex(
-        testsupport::Named<QTreeView>(*window, "lvwClients")->model()->index(0, 0),
+        testsupport::namedChild<QTreeView>(*window_, "lvwClients")->model()->index(0, 0),
         QItemSelectionModel::NoUpdate);
-    proxy.skipReceivedLines();
-    testsupport::Named<QToolButton>(*window, "tlbScreenshot")->click();
-    const auto request = proxy.waitForLine("action,toclient");
+    proxy_.skipReceivedLines();
+    testsupport::namedChild<QToolButton>(*window_, "tlbScreenshot")->click();
+    const auto request = proxy_.waitForLine("action,toclient");
     ASSERT_TRUE(request);
     EXPECT_EQ(
         request->toStdString(),
@@ -72,7 +73,7 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
 
     EXPECT_NE(sendByTftp(source, QStringLiteral("Screenshot.jpg")), 0);  // name is exact
     EXPECT_EQ(sendByTftp(source), 0);
-    ASSERT_TRUE(WaitFor(QStringLiteral("the screenshot window"),
+    ASSERT_TRUE(waitFor(QStringLiteral("the screenshot window"),
                         [] { return pallidor::frmScreenCapture->isVisible(); }));
     EXPECT_EQ(pallidor::frmScreenCapture->centralWidget()->size(), QSize(640, 480));
     // Accepted once per request.

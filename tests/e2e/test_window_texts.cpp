@@ -27,7 +27,7 @@ namespace {
 // What is cut, one text a line.
 using Cut = std::vector<std::string>;
 
-std::string Describe(const QWidget& widget, const QString& text, const QSize& needed) {
+std::string describe(const QWidget& widget, const QString& text, const QSize& needed) {
     return QStringLiteral("%1 %2 \"%3\": %4 x %5, needs %6 x %7")
         .arg(QString::fromLatin1(widget.metaObject()->className()), widget.objectName(), text)
         .arg(widget.width())
@@ -38,7 +38,7 @@ std::string Describe(const QWidget& widget, const QString& text, const QSize& ne
 }
 
 // The labels and buttons of `window` that are smaller than their text needs.
-Cut CutTexts(const QWidget& window) {
+Cut cutTexts(const QWidget& window) {
     Cut cut;
     for (const QWidget* widget : window.findChildren<QWidget*>()) {
         if (!widget->isVisible()) {
@@ -56,26 +56,26 @@ Cut CutTexts(const QWidget& window) {
         }
         if (!text.isEmpty() &&
             (widget->width() < needed.width() || widget->height() < needed.height())) {
-            cut.push_back(Describe(*widget, text, needed));
+            cut.push_back(describe(*widget, text, needed));
         }
     }
     return cut;
 }
 
 // Shows `window`, lets its layouts settle, and names what is cut in it.
-Cut CutTextsShown(QWidget& window) {
+Cut cutTextsShown(QWidget& window) {
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window)) << window.objectName().toStdString();
     QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
-    return CutTexts(window);
+    return cutTexts(window);
 }
 
 // The same for every page of `pages`, one after another.
-Cut CutTextsOnEveryPage(QWidget& window, QTabWidget& pages) {
+Cut cutTextsOnEveryPage(QWidget& window, QTabWidget& pages) {
     Cut cut;
     for (int page = 0; page < pages.count(); ++page) {
         pages.setCurrentIndex(page);
-        const Cut shown = CutTextsShown(window);
+        const Cut shown = cutTextsShown(window);
         cut.insert(cut.end(), shown.begin(), shown.end());
     }
     return cut;
@@ -88,59 +88,61 @@ protected:
 
 TEST_F(WindowTexts, EveryTextIsShownWhole) {
     startSignedIn();
-    testsupport::Named<QToolButton>(*window, "tlbLockAll")->click();
-    ASSERT_EQ(testsupport::Named<QLabel>(*window, "status3")->text(),
+    testsupport::namedChild<QToolButton>(*window_, "tlbLockAll")->click();
+    ASSERT_EQ(testsupport::namedChild<QLabel>(*window_, "status3")->text(),
               QStringLiteral("Alle sperren aktiv!"));
-    EXPECT_EQ(CutTextsShown(*window), Cut()) << "main window";
+    EXPECT_EQ(cutTextsShown(*window_), Cut()) << "main window";
     // A tool button that the bar has no room for is not shown at all.
-    for (const QToolButton* button : {testsupport::Named<QToolButton>(*window, "tlbLock"),
-                                      testsupport::Named<QToolButton>(*window, "tlbUnlock"),
-                                      testsupport::Named<QToolButton>(*window, "tlbLockAll"),
-                                      testsupport::Named<QToolButton>(*window, "tlbUnlockAll"),
-                                      testsupport::Named<QToolButton>(*window, "tlbRun"),
-                                      testsupport::Named<QToolButton>(*window, "tlbMessage"),
-                                      testsupport::Named<QToolButton>(*window, "tlbShutdown"),
-                                      testsupport::Named<QToolButton>(*window, "tlbScreenshot"),
-                                      testsupport::Named<QToolButton>(*window, "tlbSendKeys")}) {
+    for (const QToolButton* button :
+         {testsupport::namedChild<QToolButton>(*window_, "tlbLock"),
+          testsupport::namedChild<QToolButton>(*window_, "tlbUnlock"),
+          testsupport::namedChild<QToolButton>(*window_, "tlbLockAll"),
+          testsupport::namedChild<QToolButton>(*window_, "tlbUnlockAll"),
+          testsupport::namedChild<QToolButton>(*window_, "tlbRun"),
+          testsupport::namedChild<QToolButton>(*window_, "tlbMessage"),
+          testsupport::namedChild<QToolButton>(*window_, "tlbShutdown"),
+          testsupport::namedChild<QToolButton>(*window_, "tlbScreenshot"),
+          testsupport::namedChild<QToolButton>(*window_, "tlbSendKeys")}) {
         EXPECT_TRUE(button->isVisible()) << button->objectName().toStdString();
     }
     // The last panel reaches the end of the bar, up to the size grip.
-    const QRect last = testsupport::Named<QLabel>(*window, "status3")->geometry();
-    EXPECT_GE(last.right() + 2 * window->statusBar()->style()->pixelMetric(QStyle::PM_SizeGripSize),
-              window->statusBar()->width());
+    const QRect last = testsupport::namedChild<QLabel>(*window_, "status3")->geometry();
+    EXPECT_GE(
+        last.right() + 2 * window_->statusBar()->style()->pixelMetric(QStyle::PM_SizeGripSize),
+        window_->statusBar()->width());
 
-    EXPECT_EQ(CutTextsShown(*pallidor::frmAbout), Cut()) << "about";
+    EXPECT_EQ(cutTextsShown(*pallidor::frmAbout), Cut()) << "about";
     pallidor::frmAbout->hide();
-    EXPECT_EQ(CutTextsShown(*pallidor::frmScreenCapture), Cut()) << "screenshot";
+    EXPECT_EQ(cutTextsShown(*pallidor::frmScreenCapture), Cut()) << "screenshot";
     pallidor::frmScreenCapture->hide();
 
-    pallidor::TfrmRun run(window.get());
-    EXPECT_EQ(CutTextsShown(run), Cut()) << "run";
-    pallidor::TfrmSendMessage message(window.get());
-    EXPECT_EQ(CutTextsShown(message), Cut()) << "message";
-    pallidor::TfrmSendKeys keys(window.get());
-    EXPECT_EQ(CutTextsShown(keys), Cut()) << "keys";
-    pallidor::TfrmShutdown shutdown(2, window.get());
-    EXPECT_EQ(CutTextsShown(shutdown), Cut()) << "shutdown";
-    pallidor::TfrmLogin login(window.get());
-    EXPECT_EQ(CutTextsShown(login), Cut()) << "login";
+    pallidor::TfrmRun run(window_.get());
+    EXPECT_EQ(cutTextsShown(run), Cut()) << "run";
+    pallidor::TfrmSendMessage message(window_.get());
+    EXPECT_EQ(cutTextsShown(message), Cut()) << "message";
+    pallidor::TfrmSendKeys keys(window_.get());
+    EXPECT_EQ(cutTextsShown(keys), Cut()) << "keys";
+    pallidor::TfrmShutdown shutdown(2, window_.get());
+    EXPECT_EQ(cutTextsShown(shutdown), Cut()) << "shutdown";
+    pallidor::TfrmLogin login(window_.get());
+    EXPECT_EQ(cutTextsShown(login), Cut()) << "login";
     testsupport::SentLines sent;
-    pallidor::TfrmMessage answer(sent, window.get());
-    answer.SetAnswer("10.0.0.2", "PC02", "Hallo");
-    EXPECT_EQ(CutTextsShown(answer), Cut()) << "answer";
+    pallidor::TfrmMessage answer(sent, window_.get());
+    answer.setAnswer("10.0.0.2", "PC02", "Hallo");
+    EXPECT_EQ(cutTextsShown(answer), Cut()) << "answer";
 
-    pallidor::TfrmClientDetails details([](const std::string&) {}, window.get());
-    EXPECT_EQ(CutTextsOnEveryPage(details, *details.PageControl1), Cut()) << "details";
+    pallidor::TfrmClientDetails details([](const std::string&) {}, window_.get());
+    EXPECT_EQ(cutTextsOnEveryPage(details, *details.PageControl1), Cut()) << "details";
 
     std::string proxyHost;
-    pallidor::TfrmKonfig konfig(sent, settings, proxyHost, window.get());
+    pallidor::TfrmKonfig konfig(sent, settings_, proxyHost, window_.get());
     konfig.FormCreate();
-    EXPECT_EQ(CutTextsOnEveryPage(konfig, *konfig.PageControl1), Cut()) << "konfig";
+    EXPECT_EQ(cutTextsOnEveryPage(konfig, *konfig.PageControl1), Cut()) << "konfig";
     konfig.PageControl1->setCurrentWidget(konfig.tbsUser);
     for (int permission = 0; permission < konfig.tbsUser->cmbPermission->count(); ++permission) {
         konfig.tbsUser->cmbPermission->setCurrentIndex(permission);
-        konfig.Rules().users.cmbPermissionChange();
-        EXPECT_EQ(CutTextsShown(konfig), Cut())
+        konfig.rules().users.cmbPermissionChange();
+        EXPECT_EQ(cutTextsShown(konfig), Cut())
             << konfig.tbsUser->cmbPermission->currentText().toStdString();
     }
 }
@@ -148,7 +150,7 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
 TEST_F(WindowTexts, EveryWindowShowsTheProgramIcon) {
     start();
     ASSERT_FALSE(QApplication::windowIcon().isNull());
-    EXPECT_FALSE(window->windowIcon().isNull());
+    EXPECT_FALSE(window_->windowIcon().isNull());
     EXPECT_FALSE(pallidor::TfrmRun().windowIcon().isNull());
     ASSERT_NE(pallidor::frmAbout, nullptr);
     const auto* icon = pallidor::frmAbout->findChild<QLabel*>(QStringLiteral("ProgramIcon"));
@@ -161,7 +163,7 @@ TEST_F(WindowTexts, QtsOwnTextsAreGerman) {
     EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text().remove(QLatin1Char('&')),
               QStringLiteral("Abbrechen"));
     EXPECT_EQ(buttons.button(QDialogButtonBox::Open)->text().remove(QLatin1Char('&')),
-              QStringLiteral("\u00D6ffnen"));
+              QStringLiteral("Öffnen"));
     // The save dialog's question before it overwrites a file.
     const char* const overwrite = "%1 already exists.\nDo you want to replace it?";
     EXPECT_NE(QCoreApplication::translate("QFileDialog", overwrite),

@@ -55,7 +55,7 @@ TEST(HttpDeadline, TricklingResponseFailsOnceTheWholeTransferTakesTooLong) {
     using std::chrono::milliseconds;
     HttpFetch http(milliseconds(5000), milliseconds(2000), milliseconds(1500));
     std::size_t received = 0;
-    const bool ok = http.Get(kAddress.toString().toStdString(), kUpdatePort, "/update/PDUpdate.exe",
+    const bool ok = http.get(kAddress.toString().toStdString(), kUpdatePort, "/update/PDUpdate.exe",
                              [&](std::string_view chunk) {
                                  received += chunk.size();
                                  return true;

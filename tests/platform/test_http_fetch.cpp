@@ -20,12 +20,12 @@ class CannedServer {
 public:
     explicit CannedServer(QByteArray response) : response_(std::move(response)) {
         EXPECT_TRUE(server_.listen(kAddress, kUpdatePort)) << server_.errorString().toStdString();
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { Accept(); });
+        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
     }
     QByteArray request;
 
 private:
-    void Accept() {
+    void accept() {
         QTcpSocket* socket = server_.nextPendingConnection();
         QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
             request += socket->readAll();
@@ -46,9 +46,9 @@ struct Fetched {
     std::string body;
 };
 
-Fetched Fetch(HttpFetch& http, const std::string& host = kHost) {
+Fetched fetch(HttpFetch& http, const std::string& host = kHost) {
     Fetched fetched;
-    fetched.ok = http.Get(host, kUpdatePort, "/update/PDUpdate.exe", [&](std::string_view chunk) {
+    fetched.ok = http.get(host, kUpdatePort, "/update/PDUpdate.exe", [&](std::string_view chunk) {
         fetched.body += chunk;
         return true;
     });
@@ -58,7 +58,7 @@ Fetched Fetch(HttpFetch& http, const std::string& host = kHost) {
 TEST(HttpFetch, SendsTheFourFieldsFirstAndInOrderOverHttp11) {
     CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 2\r\n\r\nMZ");
     HttpFetch http;
-    EXPECT_TRUE(Fetch(http).ok);
+    EXPECT_TRUE(fetch(http).ok);
 
     const QList<QByteArray> lines =
         server.request.left(server.request.indexOf("\r\n\r\n")).split('\n');
@@ -101,7 +101,7 @@ TEST(HttpFetch, SucceedsOnlyForACompleteSuccessResponse) {
     for (const Case& c : cases) {
         CannedServer server(c.response);
         HttpFetch http;
-        const Fetched fetched = Fetch(http);
+        const Fetched fetched = fetch(http);
         EXPECT_EQ(fetched.ok, c.ok) << c.name;
         if (c.ok) {
             EXPECT_EQ(fetched.body, c.body) << c.name;
@@ -114,21 +114,21 @@ TEST(HttpFetch, SucceedsOnlyForACompleteSuccessResponse) {
 TEST(HttpFetch, FailsWhenTheSinkRefusesAChunk) {
     CannedServer server("HTTP/1.1 200 OK\r\nContent-Length: 4\r\n\r\nbody");
     HttpFetch http;
-    EXPECT_FALSE(http.Get(kHost, kUpdatePort, "/update/PDUpdate.exe",
+    EXPECT_FALSE(http.get(kHost, kUpdatePort, "/update/PDUpdate.exe",
                           [](std::string_view) { return false; }));
 }
 
 TEST(HttpFetch, FailsWithoutAServerOrAUsableHost) {
     HttpFetch http;
-    EXPECT_FALSE(Fetch(http, "127.0.0.62").ok);
-    EXPECT_FALSE(Fetch(http, "").ok);
-    EXPECT_FALSE(Fetch(http, "proxy\r\nX-Evil: 1").ok);
+    EXPECT_FALSE(fetch(http, "127.0.0.62").ok);
+    EXPECT_FALSE(fetch(http, "").ok);
+    EXPECT_FALSE(fetch(http, "proxy\r\nX-Evil: 1").ok);
 }
 
 TEST(HttpFetch, GivesUpOnASilentServer) {
     CannedServer server("");
     HttpFetch http(std::chrono::milliseconds(2'000), std::chrono::milliseconds(300));
-    EXPECT_FALSE(Fetch(http).ok);
+    EXPECT_FALSE(fetch(http).ok);
     EXPECT_FALSE(server.request.isEmpty());
 }
 

@@ -21,23 +21,23 @@ const std::string kByteOrderMark = "\xEF\xBB\xBF";  // bytes, not text
 class SettingsFile : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        use(dir.filePath(QStringLiteral("etc/pallidor/v2.ini")));
+        ASSERT_TRUE(dir_.isValid());
+        use(dir_.filePath(QStringLiteral("etc/pallidor/v2.ini")));
     }
     void TearDown() override { qunsetenv("PALLIDOR_SETTINGS"); }
 
     void use(const QString& location) {
-        path = location;
-        qputenv("PALLIDOR_SETTINGS", QFile::encodeName(path));
+        path_ = location;
+        qputenv("PALLIDOR_SETTINGS", QFile::encodeName(path_));
     }
     void handWrite(const std::string& text) {
-        QDir().mkpath(QFileInfo(path).absolutePath());
-        QFile file(path);
-        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+        QDir().mkpath(QFileInfo(path_).absolutePath());
+        QFile file(path_);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path_.toStdString();
         file.write(text.data(), qint64(text.size()));
     }
     std::string onDisk() const {
-        QFile file(path);
+        QFile file(path_);
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
     }
     // The message of the error `action` throws, or empty.
@@ -51,8 +51,8 @@ protected:
         return {};
     }
 
-    QTemporaryDir dir;
-    QString path;
+    QTemporaryDir dir_;
+    QString path_;
 };
 
 TEST_F(SettingsFile, EveryValueTheConsoleWritesReadsBackUnchanged) {
@@ -77,18 +77,18 @@ TEST_F(SettingsFile, EveryValueTheConsoleWritesReadsBackUnchanged) {
                                   "; like a comment",
                                   "[General]",
                                   "@String(x)",
-                                  WireText("Raum Süd €"),
+                                  wireText("Raum Süd €"),
                                   everyByte};
     RegistrySettings settings;
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
-        settings.WriteString("selectedroom", value);
-        settings.WriteString("Proxy", "after");
-        EXPECT_EQ(settings.ReadString("selectedroom"), value);
-        EXPECT_EQ(RegistrySettings().ReadString("Proxy"), "after");
+        settings.writeString("selectedroom", value);
+        settings.writeString("Proxy", "after");
+        EXPECT_EQ(settings.readString("selectedroom"), value);
+        EXPECT_EQ(RegistrySettings().readString("Proxy"), "after");
     }
     // A person reading the file sees the text as written, in UTF-8.
-    settings.WriteString("selectedroom", WireText("Raum Süd, Ost "));
+    settings.writeString("selectedroom", wireText("Raum Süd, Ost "));
     EXPECT_EQ(onDisk(), "[General]\nProxy=after\nselectedroom=Raum Süd, Ost \n");
 }
 
@@ -109,7 +109,7 @@ TEST_F(SettingsFile, AHandWrittenFileReadsAsWritten) {
          "screenshotresize", "yes"},
         {"no line end at the end", "[General]\nProxy=host", "Proxy", "host"},
         {"byte order mark", kByteOrderMark + "[General]\nProxy=host\n", "Proxy", "host"},
-        {"UTF-8 text", "[General]\nselectedroom=Raum Süd\n", "selectedroom", WireText("Raum Süd")},
+        {"UTF-8 text", "[General]\nselectedroom=Raum Süd\n", "selectedroom", wireText("Raum Süd")},
         {"lines before any header", "Proxy=host\n[Other]\nProxy=other\n", "Proxy", "host"},
         {"other sections are not read", "[Other]\nProxy=other\n[General]\nProxy=host\n", "Proxy",
          "host"},
@@ -122,20 +122,20 @@ TEST_F(SettingsFile, AHandWrittenFileReadsAsWritten) {
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
         handWrite(c.file);
-        EXPECT_EQ(RegistrySettings().ReadString(c.key), c.value);
+        EXPECT_EQ(RegistrySettings().readString(c.key), c.value);
     }
-    EXPECT_EQ(RegistrySettings().ReadString("screenshotsize"), "") << "a missing value";
-    use(dir.filePath(QStringLiteral("missing.ini")));
-    EXPECT_EQ(RegistrySettings().ReadString("Proxy"), "") << "a missing file";
+    EXPECT_EQ(RegistrySettings().readString("screenshotsize"), "") << "a missing value";
+    use(dir_.filePath(QStringLiteral("missing.ini")));
+    EXPECT_EQ(RegistrySettings().readString("Proxy"), "") << "a missing file";
 }
 
 TEST_F(SettingsFile, BytesThatAreNoUtf8TextAreNoTextValue) {
-    handWrite("[General]\nProxy=host\nselectedroom=" + WireText("Raum Süd") +
+    handWrite("[General]\nProxy=host\nselectedroom=" + wireText("Raum Süd") +
               "\n");  // Windows-1252
     RegistrySettings settings;
-    EXPECT_EQ(settings.ReadString("Proxy"), "host");
-    EXPECT_EQ(errorOf([&] { settings.ReadString("selectedroom"); }),
-              WireText("Ungültiger Datentyp für 'selectedroom'"));
+    EXPECT_EQ(settings.readString("Proxy"), "host");
+    EXPECT_EQ(errorOf([&] { settings.readString("selectedroom"); }),
+              wireText("Ungültiger Datentyp für 'selectedroom'"));
 }
 
 TEST_F(SettingsFile, WritingKeepsEverythingElseOfTheFile) {
@@ -159,15 +159,15 @@ TEST_F(SettingsFile, WritingKeepsEverythingElseOfTheFile) {
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        QFile::remove(path);
+        QFile::remove(path_);
         if (!c.before.empty()) {
             handWrite(c.before);
         } else {
-            ASSERT_TRUE(QDir(dir.filePath(QStringLiteral("etc"))).removeRecursively());
+            ASSERT_TRUE(QDir(dir_.filePath(QStringLiteral("etc"))).removeRecursively());
         }
         RegistrySettings settings;
-        settings.WriteString("Proxy", "new");
-        settings.WriteString("screenshotsize", "640");
+        settings.writeString("Proxy", "new");
+        settings.writeString("screenshotsize", "640");
         EXPECT_EQ(onDisk(), c.after);
     }
 }
@@ -176,15 +176,15 @@ TEST_F(SettingsFile, AValueThatCannotStandOnOneLineIsNotWritten) {
     handWrite("[General]\nselectedroom=kept\n");
     RegistrySettings settings;
     for (const std::string value : {"Raum\r\n1", "Raum\n1", "Raum 1\r"}) {
-        EXPECT_EQ(errorOf([&] { settings.WriteString("selectedroom", value); }),
-                  WireText("Fehler beim Setzen der Daten für 'selectedroom'"));
+        EXPECT_EQ(errorOf([&] { settings.writeString("selectedroom", value); }),
+                  wireText("Fehler beim Setzen der Daten für 'selectedroom'"));
     }
     EXPECT_EQ(onDisk(), "[General]\nselectedroom=kept\n");
 
     // A file that stands where the folder should be: nothing can be created there.
-    use(dir.filePath(QStringLiteral("etc/pallidor/v2.ini/v2.ini")));
-    EXPECT_EQ(errorOf([] { RegistrySettings().WriteString("Proxy", "x"); }),
-              WireText("Fehler beim Setzen der Daten für 'Proxy'"));
+    use(dir_.filePath(QStringLiteral("etc/pallidor/v2.ini/v2.ini")));
+    EXPECT_EQ(errorOf([] { RegistrySettings().writeString("Proxy", "x"); }),
+              wireText("Fehler beim Setzen der Daten für 'Proxy'"));
 }
 
 }  // namespace

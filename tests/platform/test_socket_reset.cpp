@@ -38,7 +38,7 @@ TEST_P(SocketEnd, GivesOneEventOfItsKind) {
     socket.setPort(peer.serverPort());
     socket.open();
 
-    ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("the console's connection"), [&] {
+    ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the console's connection"), [&] {
         return peer.hasPendingConnections() && !events.empty();
     }));
     QTcpSocket* accepted = peer.nextPendingConnection();
@@ -50,7 +50,7 @@ TEST_P(SocketEnd, GivesOneEventOfItsKind) {
     }
     accepted->close();
 
-    ASSERT_TRUE(testsupport::WaitFor(QStringLiteral("the event of the lost connection"),
+    ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the event of the lost connection"),
                                      [&] { return events.size() > 1; }));
     // An event posted along with the first is delivered by the next pass.
     QCoreApplication::processEvents();

@@ -26,17 +26,17 @@ struct Completion {
 class TftpDecisions : public testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(dir.isValid());
-        server.setBindAddress(QHostAddress::LocalHost);
-        server.setPort(0);
-        server.onWriteFile = [this](const std::string& fileName, const std::string&) {
-            asked.push_back(fileName);
-            return fileName == "screenshot.jpg" && grant;
+        ASSERT_TRUE(dir_.isValid());
+        server_.setBindAddress(QHostAddress::LocalHost);
+        server_.setPort(0);
+        server_.onWriteFile = [this](const std::string& fileName, const std::string&) {
+            asked_.push_back(fileName);
+            return fileName == "screenshot.jpg" && grant_;
         };
-        server.onTransferComplete = [this](std::string bytes, bool success) {
-            completions.push_back({std::move(bytes), success});
+        server_.onTransferComplete = [this](std::string bytes, bool success) {
+            completions_.push_back({std::move(bytes), success});
         };
-        ASSERT_TRUE(server.start());
+        ASSERT_TRUE(server_.start());
     }
 
     // Runs program to its end, and until `completed` transfers have completed; what it printed.
@@ -47,15 +47,15 @@ protected:
         process.start(program, arguments);
         process.write(input);  // kept until the program runs
         process.closeWriteChannel();
-        testsupport::WaitFor(program + QStringLiteral(" to end after its transfers"), [&] {
-            return process.state() == QProcess::NotRunning && completions.size() >= completed;
+        testsupport::waitFor(program + QStringLiteral(" to end after its transfers"), [&] {
+            return process.state() == QProcess::NotRunning && completions_.size() >= completed;
         });
-        exitCode = process.exitCode();
+        exitCode_ = process.exitCode();
         return QString::fromLocal8Bit(process.readAll());
     }
 
     QString file(const QString& name, qint64 size) {
-        QFile out(dir.filePath(name));
+        QFile out(dir_.filePath(name));
         EXPECT_TRUE(out.open(QIODevice::WriteOnly));
         EXPECT_TRUE(out.resize(size));  // sparse: no bytes are written for a large one
         return out.fileName();
@@ -63,16 +63,16 @@ protected:
 
     QString url(const char* remote) const {
         return QStringLiteral("tftp://127.0.0.1:%1/%2")
-            .arg(server.port())
+            .arg(server_.port())
             .arg(QLatin1String(remote));
     }
 
-    TftpServer server;
-    QTemporaryDir dir;
-    bool grant = true;
-    std::vector<std::string> asked;
-    std::vector<Completion> completions;
-    int exitCode = -1;
+    TftpServer server_;
+    QTemporaryDir dir_;
+    bool grant_ = true;
+    std::vector<std::string> asked_;
+    std::vector<Completion> completions_;
+    int exitCode_ = -1;
 };
 
 // curl announces the size of its file in "tsize"; its exit code tells which error it got.
@@ -97,18 +97,18 @@ TEST_F(TftpDecisions, AnOversizedWriteHearsTheDecisionBeforeItsSize) {
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        grant = c.grant;
-        asked.clear();
-        completions.clear();
+        grant_ = c.grant;
+        asked_.clear();
+        completions_.clear();
         const auto output =
             run(QStringLiteral("curl"),
                 {QStringLiteral("-sS"), QStringLiteral("-T"), big, url(c.remote)}, c.completions);
-        EXPECT_EQ(exitCode, c.exitCode) << output.toStdString();
-        EXPECT_EQ(asked, std::vector<std::string>{c.remote});
-        ASSERT_EQ(completions.size(), c.completions);
+        EXPECT_EQ(exitCode_, c.exitCode) << output.toStdString();
+        EXPECT_EQ(asked_, std::vector<std::string>{c.remote});
+        ASSERT_EQ(completions_.size(), c.completions);
         if (c.completions != 0) {
-            EXPECT_FALSE(completions[0].success);
-            EXPECT_TRUE(completions[0].bytes.empty());
+            EXPECT_FALSE(completions_[0].success);
+            EXPECT_TRUE(completions_[0].bytes.empty());
         }
     }
 }
@@ -133,18 +133,18 @@ TEST_F(TftpDecisions, ARequestAfterAFinishedTransferIsAnsweredAtOnce) {
     }
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        asked.clear();
-        completions.clear();
+        asked_.clear();
+        completions_.clear();
         const QByteArray commands = "binary\ntrace\nput " + QFile::encodeName(shot) +
                                     " screenshot.jpg\nput " + QFile::encodeName(shot) + ' ' +
                                     c.second + "\nquit\n";
         const auto output = run(QStringLiteral("tftp"),
-                                {QStringLiteral("127.0.0.1"), QString::number(server.port())},
+                                {QStringLiteral("127.0.0.1"), QString::number(server_.port())},
                                 c.completions, commands);
         EXPECT_EQ(output.count(QStringLiteral("sent WRQ")), 2) << output.toStdString();
         EXPECT_EQ(output.count(QLatin1String(c.answer)), c.answers) << output.toStdString();
-        EXPECT_EQ(asked, (std::vector<std::string>{"screenshot.jpg", c.second}));
-        EXPECT_EQ(completions.size(), c.completions);
+        EXPECT_EQ(asked_, (std::vector<std::string>{"screenshot.jpg", c.second}));
+        EXPECT_EQ(completions_.size(), c.completions);
     }
 }
 

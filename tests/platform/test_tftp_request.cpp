@@ -28,44 +28,45 @@ class Admission : public testing::TestWithParam<AdmissionCase> {};
 
 TEST_P(Admission, DecidesWhatTheListeningPortDoes) {
     const auto& c = GetParam();
-    const TftpAdmission admission = AdmitTftpRequest(c.datagram);
+    const TftpAdmission admission = admitTftpRequest(c.datagram);
     EXPECT_EQ(admission.kind, c.kind);
     EXPECT_EQ(admission.answer, c.answer);
 }
 
-const std::string kDenied = Error(2, "Access to screenshot.jpg denied");
-const std::string kIllegal = Error(4, "Illegal TFTP operation");
+const std::string kDenied = errorPacket(2, "Access to screenshot.jpg denied");
+const std::string kIllegal = errorPacket(4, "Illegal TFTP operation");
 
 INSTANTIATE_TEST_SUITE_P(
     Tftp, Admission,
     testing::Values(
-        AdmissionCase{"write octet", Request(2, {"screenshot.jpg", "octet"}), Kind::AskWrite, ""},
-        AdmissionCase{"write netascii any case", Request(2, {"screenshot.jpg", "NetASCII"}),
+        AdmissionCase{"write octet", requestPacket(2, {"screenshot.jpg", "octet"}), Kind::AskWrite,
+                      ""},
+        AdmissionCase{"write netascii any case", requestPacket(2, {"screenshot.jpg", "NetASCII"}),
                       Kind::AskWrite, ""},
-        AdmissionCase{"write in mail mode", Request(2, {"screenshot.jpg", "mail"}), Kind::Answer,
-                      kDenied},
-        AdmissionCase{"read", Request(1, {"screenshot.jpg", "octet"}), Kind::Answer, kDenied},
-        AdmissionCase{"read names the file", Request(1, {"/etc/passwd", "octet"}), Kind::Answer,
-                      Error(2, "Access to /etc/passwd denied")},
+        AdmissionCase{"write in mail mode", requestPacket(2, {"screenshot.jpg", "mail"}),
+                      Kind::Answer, kDenied},
+        AdmissionCase{"read", requestPacket(1, {"screenshot.jpg", "octet"}), Kind::Answer, kDenied},
+        AdmissionCase{"read names the file", requestPacket(1, {"/etc/passwd", "octet"}),
+                      Kind::Answer, errorPacket(2, "Access to /etc/passwd denied")},
         AdmissionCase{"announced size over the cap is asked about first",
-                      Request(2, {"a", "octet", "tsize", std::to_string(kTftpSizeCap + 1)}),
+                      requestPacket(2, {"a", "octet", "tsize", std::to_string(kTftpSizeCap + 1)}),
                       Kind::AskWrite, ""},
         AdmissionCase{"announced size at the cap",
-                      Request(2, {"a", "octet", "tsize", std::to_string(kTftpSizeCap)}),
+                      requestPacket(2, {"a", "octet", "tsize", std::to_string(kTftpSizeCap)}),
                       Kind::AskWrite, ""},
-        AdmissionCase{"name without zero byte", Word(2) + "screenshot.jpg", Kind::Answer, kIllegal},
-        AdmissionCase{"mode without zero byte", Word(2) + std::string("a\0octet", 7), Kind::Answer,
+        AdmissionCase{"name without zero byte", word(2) + "screenshot.jpg", Kind::Answer, kIllegal},
+        AdmissionCase{"mode without zero byte", word(2) + std::string("a\0octet", 7), Kind::Answer,
                       kIllegal},
-        AdmissionCase{"empty name", Request(2, {"", "octet"}), Kind::Answer, kIllegal},
-        AdmissionCase{"empty mode", Request(2, {"a", ""}), Kind::Answer, kIllegal},
-        AdmissionCase{"data on the listening port", Data(1, "x"), Kind::Answer, kIllegal},
-        AdmissionCase{"error is never answered", Error(0, "x"), Kind::Ignore, ""},
+        AdmissionCase{"empty name", requestPacket(2, {"", "octet"}), Kind::Answer, kIllegal},
+        AdmissionCase{"empty mode", requestPacket(2, {"a", ""}), Kind::Answer, kIllegal},
+        AdmissionCase{"data on the listening port", dataPacket(1, "x"), Kind::Answer, kIllegal},
+        AdmissionCase{"error is never answered", errorPacket(0, "x"), Kind::Ignore, ""},
         AdmissionCase{"single byte", std::string(1, '\2'), Kind::Ignore, ""},
         AdmissionCase{"empty datagram", "", Kind::Ignore, ""}));
 
 TEST(TftpRequestTest, ParsesNameModeAndOptionsDroppingAnUnfinishedTail) {
-    const auto request = ParseTftpRequest(
-        Request(2, {"screenshot.jpg", "octet", "blksize", "1428", "tsize", "77"}) + "timeo");
+    const auto request = parseTftpRequest(
+        requestPacket(2, {"screenshot.jpg", "octet", "blksize", "1428", "tsize", "77"}) + "timeo");
     ASSERT_TRUE(request);
     EXPECT_EQ(request->opcode, TftpOpcode::WriteRequest);
     EXPECT_EQ(request->fileName, "screenshot.jpg");
@@ -89,7 +90,7 @@ class Negotiation : public testing::TestWithParam<NegotiationCase> {};
 
 TEST_P(Negotiation, AcceptsOnlyWhatItCanHonour) {
     const auto& c = GetParam();
-    const TftpNegotiation result = NegotiateTftpOptions(c.requested);
+    const TftpNegotiation result = negotiateTftpOptions(c.requested);
     EXPECT_EQ(result.blockSize, c.blockSize);
     EXPECT_EQ(result.timeoutSeconds, c.timeoutSeconds);
     EXPECT_EQ(result.accepted, c.accepted);

@@ -26,7 +26,7 @@ namespace {
 
 using namespace test;
 
-std::string RandomBytes(std::size_t size) {
+std::string randomBytes(std::size_t size) {
     std::mt19937 random(static_cast<unsigned>(size));
     std::string bytes(size, '\0');
     for (char& c : bytes) {
@@ -43,24 +43,24 @@ struct Completion {
 class TftpServerTest : public testing::Test {
 protected:
     void SetUp() override {
-        server.setBindAddress(QHostAddress::LocalHost);
-        server.setPort(0);
-        server.onWriteFile = [this](const std::string& fileName, const std::string& peerIp) {
+        server_.setBindAddress(QHostAddress::LocalHost);
+        server_.setPort(0);
+        server_.onWriteFile = [this](const std::string& fileName, const std::string& peerIp) {
             EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-            asked.emplace_back(fileName, peerIp);
-            return grant && fileName == "screenshot.jpg";
+            asked_.emplace_back(fileName, peerIp);
+            return grant_ && fileName == "screenshot.jpg";
         };
-        server.onTransferComplete = [this](std::string bytes, bool success) {
+        server_.onTransferComplete = [this](std::string bytes, bool success) {
             EXPECT_EQ(QThread::currentThread(), QCoreApplication::instance()->thread());
-            completions.push_back({std::move(bytes), success});
+            completions_.push_back({std::move(bytes), success});
         };
-        ASSERT_TRUE(server.start());
-        ASSERT_NE(server.port(), 0);
-        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(server_.start());
+        ASSERT_NE(server_.port(), 0);
+        ASSERT_TRUE(dir_.isValid());
     }
 
     QString writeFile(const std::string& bytes) {
-        const QString path = dir.filePath(QStringLiteral("upload.bin"));
+        const QString path = dir_.filePath(QStringLiteral("upload.bin"));
         QFile file(path);
         EXPECT_TRUE(file.open(QIODevice::WriteOnly));
         file.write(bytes.data(), static_cast<qint64>(bytes.size()));
@@ -79,24 +79,24 @@ protected:
         process.start(program, arguments);
         EXPECT_TRUE(process.waitForStarted());
         process.closeWriteChannel();
-        testsupport::WaitFor(
+        testsupport::waitFor(
             program + QStringLiteral(" to end") +
                 (expectCompletion ? QStringLiteral(" and its transfer to complete") : QString()),
             [&] {
                 return process.state() == QProcess::NotRunning &&
-                       (!expectCompletion || !completions.empty());
+                       (!expectCompletion || !completions_.empty());
             },
             30000);
         return QString::fromLocal8Bit(process.readAll());
     }
 
-    QString port() const { return QString::number(server.port()); }
+    QString port() const { return QString::number(server_.port()); }
 
-    TftpServer server;
-    QTemporaryDir dir;
-    bool grant = true;
-    std::vector<std::pair<std::string, std::string>> asked;
-    std::vector<Completion> completions;
+    TftpServer server_;
+    QTemporaryDir dir_;
+    bool grant_ = true;
+    std::vector<std::pair<std::string, std::string>> asked_;
+    std::vector<Completion> completions_;
 };
 
 // A scripted peer on a raw socket: what no real sender does on purpose.
@@ -110,7 +110,7 @@ public:
     }
     // The next datagram and the port it came from; a failure naming `what` when none comes.
     std::pair<std::string, quint16> receive(const char* what) {
-        if (!testsupport::WaitFor(QString::fromLatin1(what),
+        if (!testsupport::waitFor(QString::fromLatin1(what),
                                   [&] { return socket_.hasPendingDatagrams(); })) {
             return {};
         }
@@ -183,17 +183,17 @@ class Upload : public TftpServerTest, public testing::WithParamInterface<UploadC
 
 TEST_P(Upload, ReceivesTheFileByteForByte) {
     const auto& [sender, size] = GetParam();
-    const std::string bytes = RandomBytes(size);
+    const std::string bytes = randomBytes(size);
     const QString file = writeFile(bytes);
     if (!runSender(QString::fromLatin1(sender.program),
                    sender.arguments(file, port(), QStringLiteral("screenshot.jpg")), true)) {
         GTEST_SKIP() << sender.program << " is not installed";
     }
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0], std::make_pair(std::string("screenshot.jpg"), std::string("127.0.0.1")));
-    ASSERT_EQ(completions.size(), 1u);
-    EXPECT_TRUE(completions[0].success);
-    EXPECT_TRUE(completions[0].bytes == bytes) << completions[0].bytes.size() << " bytes";
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0], std::make_pair(std::string("screenshot.jpg"), std::string("127.0.0.1")));
+    ASSERT_EQ(completions_.size(), 1u);
+    EXPECT_TRUE(completions_[0].success);
+    EXPECT_TRUE(completions_[0].bytes == bytes) << completions_[0].bytes.size() << " bytes";
 }
 
 INSTANTIATE_TEST_SUITE_P(Tftp, Upload,
@@ -218,21 +218,21 @@ class Refusal : public TftpServerTest, public testing::WithParamInterface<Refusa
 
 TEST_P(Refusal, AnswersAccessDeniedAndCompletesNothing) {
     const auto& [sender, remote, grantIt] = GetParam();
-    grant = grantIt;
+    grant_ = grantIt;
     const QString file = writeFile("jpeg");
     if (!runSender(QString::fromLatin1(sender.program),
                    sender.arguments(file, port(), QString::fromLatin1(remote)), false)) {
         GTEST_SKIP() << sender.program << " is not installed";
     }
-    ASSERT_EQ(asked.size(), 1u);
-    EXPECT_EQ(asked[0].first, remote);
+    ASSERT_EQ(asked_.size(), 1u);
+    EXPECT_EQ(asked_[0].first, remote);
     // The endpoint answers requests in order: once a later one is answered, a completion of the
     // refused one would have been handed over already.
     RawPeer later;
-    later.send(Request(1, {"screenshot.jpg", "octet"}), server.port());
+    later.send(requestPacket(1, {"screenshot.jpg", "octet"}), server_.port());
     EXPECT_FALSE(later.receive("the answer to a later read request").first.empty());
     QCoreApplication::processEvents();
-    EXPECT_TRUE(completions.empty());
+    EXPECT_TRUE(completions_.empty());
 }
 
 INSTANTIATE_TEST_SUITE_P(Tftp, Refusal,
@@ -242,7 +242,7 @@ INSTANTIATE_TEST_SUITE_P(Tftp, Refusal,
                                          RefusalCase{kCurl, "screenshot.jpg", false}));
 
 TEST_F(TftpServerTest, ReadRequestsAreRefusedWithoutAsking) {
-    const QString target = dir.filePath(QStringLiteral("got"));
+    const QString target = dir_.filePath(QStringLiteral("got"));
     const auto curl = runSender(QStringLiteral("curl"),
                                 {QStringLiteral("-sS"), QStringLiteral("-o"), target,
                                  QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg").arg(port())},
@@ -258,36 +258,37 @@ TEST_F(TftpServerTest, ReadRequestsAreRefusedWithoutAsking) {
         EXPECT_TRUE(hpa->contains(QStringLiteral("Access to screenshot.jpg denied")))
             << hpa->toStdString();
     }
-    EXPECT_TRUE(asked.empty());
-    EXPECT_TRUE(completions.empty());
+    EXPECT_TRUE(asked_.empty());
+    EXPECT_TRUE(completions_.empty());
 }
 
 TEST_F(TftpServerTest, FreshPortForeignPeerAndSilentSender) {
     RawPeer peer;
     RawPeer stranger;
-    const std::string request = Request(2, {"screenshot.jpg", "octet", "timeout", "1"});
-    peer.send(request, server.port());
-    peer.send(request, server.port());
+    const std::string request = requestPacket(2, {"screenshot.jpg", "octet", "timeout", "1"});
+    peer.send(request, server_.port());
+    peer.send(request, server_.port());
     const auto [oack, transferPort] = peer.receive("the option acknowledgement");
-    EXPECT_EQ(oack, Oack({"timeout", "1"}));
-    EXPECT_NE(transferPort, server.port());
-    EXPECT_EQ(asked.size(), 1u) << "a repeated request is not asked again";
+    EXPECT_EQ(oack, oackPacket({"timeout", "1"}));
+    EXPECT_NE(transferPort, server_.port());
+    EXPECT_EQ(asked_.size(), 1u) << "a repeated request is not asked again";
 
-    stranger.send(Data(1, "intruder"), transferPort);
-    EXPECT_EQ(stranger.receive("the stranger's error").first, Error(5, "Unknown transfer ID"));
+    stranger.send(dataPacket(1, "intruder"), transferPort);
+    EXPECT_EQ(stranger.receive("the stranger's error").first,
+              errorPacket(5, "Unknown transfer ID"));
 
     const std::string block(512, 's');
-    peer.send(Data(1, block), transferPort);
+    peer.send(dataPacket(1, block), transferPort);
     EXPECT_EQ(peer.receive("the first block's acknowledgement"),
-              std::make_pair(Ack(1), transferPort));
+              std::make_pair(ackPacket(1), transferPort));
     // The sender stays silent: the endpoint repeats its acknowledgement, then gives up. The
     // repeats are counted once it has, however late the machine let each one go out.
-    ASSERT_TRUE(testsupport::WaitFor(
-        QStringLiteral("the silent transfer to give up"), [&] { return !completions.empty(); },
+    ASSERT_TRUE(testsupport::waitFor(
+        QStringLiteral("the silent transfer to give up"), [&] { return !completions_.empty(); },
         60000));
-    EXPECT_EQ(peer.countPending(Ack(1), transferPort), kTftpMaxRetransmissions);
-    EXPECT_FALSE(completions[0].success);
-    EXPECT_EQ(completions[0].bytes, block);
+    EXPECT_EQ(peer.countPending(ackPacket(1), transferPort), kTftpMaxRetransmissions);
+    EXPECT_FALSE(completions_[0].success);
+    EXPECT_EQ(completions_[0].bytes, block);
 }
 
 TEST(TftpServerStartTest, TakenPortFailsAndDualStackGivesIpv4Text) {
@@ -308,8 +309,8 @@ TEST(TftpServerStartTest, TakenPortFailsAndDualStackGivesIpv4Text) {
         return false;
     };
     RawPeer peer;
-    peer.send(Request(2, {"screenshot.jpg", "octet"}), first.port());
-    EXPECT_EQ(peer.receive("the refusal").first, Error(2, "Access to screenshot.jpg denied"));
+    peer.send(requestPacket(2, {"screenshot.jpg", "octet"}), first.port());
+    EXPECT_EQ(peer.receive("the refusal").first, errorPacket(2, "Access to screenshot.jpg denied"));
     EXPECT_EQ(peerIp, "127.0.0.1");
 }
 

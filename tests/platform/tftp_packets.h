@@ -8,25 +8,25 @@
 
 namespace pallidor::test {
 
-inline std::string Word(std::uint16_t value) {
+inline std::string word(std::uint16_t value) {
     return {static_cast<char>(value >> 8), static_cast<char>(value & 0xFF)};
 }
 
-inline std::string Data(std::uint16_t block, std::string_view payload) {
-    return Word(3) + Word(block) + std::string(payload);
+inline std::string dataPacket(std::uint16_t block, std::string_view payload) {
+    return word(3) + word(block) + std::string(payload);
 }
 
-inline std::string Ack(std::uint16_t block) {
-    return Word(4) + Word(block);
+inline std::string ackPacket(std::uint16_t block) {
+    return word(4) + word(block);
 }
 
-inline std::string Error(std::uint16_t code, std::string_view message) {
-    return Word(5) + Word(code) + std::string(message) + '\0';
+inline std::string errorPacket(std::uint16_t code, std::string_view message) {
+    return word(5) + word(code) + std::string(message) + '\0';
 }
 
 // A request: opcode, then zero-terminated texts (name, mode, option names and values).
-inline std::string Request(std::uint16_t opcode, const std::vector<std::string>& texts) {
-    std::string out = Word(opcode);
+inline std::string requestPacket(std::uint16_t opcode, const std::vector<std::string>& texts) {
+    std::string out = word(opcode);
     for (const auto& text : texts) {
         out += text;
         out += '\0';
@@ -34,8 +34,8 @@ inline std::string Request(std::uint16_t opcode, const std::vector<std::string>&
     return out;
 }
 
-inline std::string Oack(const std::vector<std::string>& texts) {
-    return Request(6, texts);
+inline std::string oackPacket(const std::vector<std::string>& texts) {
+    return requestPacket(6, texts);
 }
 
 }  // namespace pallidor::test

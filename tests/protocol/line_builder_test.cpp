@@ -42,7 +42,7 @@ class EncodeFieldTest : public testing::TestWithParam<EncodeCase> {};
 // Every field is written as expected and reads back unchanged in its place in the line.
 TEST_P(EncodeFieldTest, ReadsBackUnchanged) {
     const EncodeCase& c = GetParam();
-    EXPECT_EQ(EncodeField(c.field), c.encoded);
+    EXPECT_EQ(encodeField(c.field), c.encoded);
     std::string line = LineBuilder("x").add(c.field).add("k", c.field).add("end").line();
     line.resize(line.size() - 2);
     EXPECT_EQ(SplitQueryLine(line), (ParamList{"action", "x", c.field, "k", c.field, "end"}));
@@ -67,7 +67,7 @@ INSTANTIATE_TEST_SUITE_P(
 class UnsendableFieldTest : public testing::TestWithParam<std::string> {};
 
 TEST_P(UnsendableFieldTest, IsRefused) {
-    EXPECT_THROW(EncodeField(GetParam()), UnsendableField);
+    EXPECT_THROW(encodeField(GetParam()), UnsendableField);
     EXPECT_THROW(LineBuilder("x").add(GetParam()), UnsendableField);
 }
 
@@ -78,11 +78,11 @@ INSTANTIATE_TEST_SUITE_P(Table, UnsendableFieldTest,
 // Messages of errors are wire text, Windows-1252, like everything the error box shows.
 TEST(UnsendableField, MessageIsGerman) {
     try {
-        EncodeField("a\nb");
+        encodeField("a\nb");
         FAIL();
     } catch (const UnsendableField& error) {
         EXPECT_EQ(error.what(),
-                  WireText("Ein Feld enthält einen Zeilenumbruch oder ein NUL-Zeichen und kann "
+                  wireText("Ein Feld enthält einen Zeilenumbruch oder ein NUL-Zeichen und kann "
                            "nicht gesendet werden."));
     }
 }

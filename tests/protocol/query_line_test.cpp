@@ -32,7 +32,7 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"\xC4\xFF,\x80", {"\xC4\xFF", "\x80"}}));
 
 TEST(AsciiLower, FoldsOnlyAsciiLetters) {
-    EXPECT_EQ(AsciiLower("AbZ@[`{\xC4"), "abz@[`{\xC4");
+    EXPECT_EQ(asciiLower("AbZ@[`{\xC4"), "abz@[`{\xC4");
 }
 
 struct LookupCase {

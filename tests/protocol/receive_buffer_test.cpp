@@ -10,7 +10,7 @@ namespace {
 
 using Lines = std::vector<std::string>;
 
-Lines TakeAll(ReceiveBuffer& buffer) {
+Lines takeAll(ReceiveBuffer& buffer) {
     Lines lines;
     while (auto line = buffer.takeLine()) {
         lines.push_back(*line);
@@ -32,7 +32,7 @@ TEST_P(FramingTest, CutsCompleteLines) {
     const FramingCase& c = GetParam();
     for (std::size_t i = 0; i < c.reads.size(); ++i) {
         buffer.append(c.reads[i]);
-        EXPECT_EQ(TakeAll(buffer), c.linesAfterEachRead[i]) << "after read " << i;
+        EXPECT_EQ(takeAll(buffer), c.linesAfterEachRead[i]) << "after read " << i;
     }
     EXPECT_EQ(buffer.pending(), c.pending);
 }
@@ -67,9 +67,9 @@ TEST(ReceiveBuffer, LongLineAfterManyShortOnes) {
     }
     const std::string longLine(100000, 'z');
     buffer.append(bytes + longLine.substr(0, 500));
-    Lines taken = TakeAll(buffer);
+    Lines taken = takeAll(buffer);
     buffer.append(longLine.substr(500) + "\r\n");
-    Lines rest = TakeAll(buffer);
+    Lines rest = takeAll(buffer);
     taken.insert(taken.end(), rest.begin(), rest.end());
     expected.push_back(longLine);
     EXPECT_EQ(taken, expected);
@@ -84,7 +84,7 @@ TEST(ReceiveBuffer, DiscardIncompleteLineKeepsCompleteOnes) {
     buffer.discardIncompleteLine();
     EXPECT_EQ(buffer.pending(), "two\r\nthree\r\n");
     buffer.append("\nnext\r\n");
-    EXPECT_EQ(TakeAll(buffer), (Lines{"two", "three", "\nnext"}));
+    EXPECT_EQ(takeAll(buffer), (Lines{"two", "three", "\nnext"}));
     buffer.append("cut");
     buffer.discardIncompleteLine();
     EXPECT_TRUE(buffer.pending().empty());

@@ -35,7 +35,7 @@ struct IntCase {
 class StrToIntValid : public testing::TestWithParam<IntCase> {};
 
 TEST_P(StrToIntValid, Converts) {
-    EXPECT_EQ(StrToInt(GetParam().text), GetParam().value);
+    EXPECT_EQ(strToInt(GetParam().text), GetParam().value);
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, StrToIntValid,
@@ -48,7 +48,7 @@ class StrToIntInvalid : public testing::TestWithParam<std::string> {};
 
 TEST_P(StrToIntInvalid, ThrowsConversionError) {
     try {
-        StrToInt(GetParam());
+        strToInt(GetParam());
         FAIL() << "no error for '" << GetParam() << "'";
     } catch (const ConversionError& error) {
         EXPECT_EQ(error.what(), "'" + GetParam() + "' is not a valid integer value");
@@ -69,7 +69,7 @@ struct WireCase {
 class WireTextTest : public testing::TestWithParam<WireCase> {};
 
 TEST_P(WireTextTest, ConvertsToWindows1252) {
-    EXPECT_EQ(WireText(GetParam().utf8), GetParam().wire);
+    EXPECT_EQ(wireText(GetParam().utf8), GetParam().wire);
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -95,10 +95,10 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(WireText, EveryByteStandsForACharacterThatMapsBackToIt) {
     for (int byte = 0; byte < 256; ++byte) {
         const auto wire = static_cast<unsigned char>(byte);
-        EXPECT_EQ(static_cast<unsigned char>(WireByte(WireCharacter(wire))), wire) << byte;
+        EXPECT_EQ(static_cast<unsigned char>(wireByte(wireCharacter(wire))), wire) << byte;
     }
-    EXPECT_EQ(WireCharacter(0x80), u'€');
-    EXPECT_EQ(WireCharacter(0x81), 0x81);  // unassigned: the C1 control of the same value
+    EXPECT_EQ(wireCharacter(0x80), u'€');
+    EXPECT_EQ(wireCharacter(0x81), 0x81);  // unassigned: the C1 control of the same value
 }
 
 }  // namespace

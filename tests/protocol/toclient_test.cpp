@@ -17,10 +17,10 @@ struct ToClientCase {
 class ToClientLineTest : public testing::TestWithParam<ToClientCase> {};
 
 TEST_P(ToClientLineTest, WritesLineByteForByte) {
-    EXPECT_EQ(ToClientLine(GetParam().destinations, GetParam().command), GetParam().line);
+    EXPECT_EQ(toClientLine(GetParam().destinations, GetParam().command), GetParam().line);
 }
 
-std::vector<std::string> TwelveComputers() {
+std::vector<std::string> twelveComputers() {
     std::vector<std::string> ips;
     for (int i = 1; i <= 12; ++i) {
         ips.push_back("10.0.0." + std::to_string(i));
@@ -42,7 +42,7 @@ INSTANTIATE_TEST_SUITE_P(
                      "action|message|message|6869",
                      "action,toclient,ClientDst0,192.0.2.7,ClientData0,action|message|message|"
                      "6869,ClientCount,1\r\n"},
-        ToClientCase{"Twelve", TwelveComputers(), "action|restart",
+        ToClientCase{"Twelve", twelveComputers(), "action|restart",
                      "action,toclient,"
                      "ClientDst0,10.0.0.1,ClientData0,action|restart,"
                      "ClientDst1,10.0.0.2,ClientData1,action|restart,"
@@ -66,7 +66,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(ToClientLine, QuotedCommandReadsBackWhole) {
     const std::string command = "action|killprocess|processfilename|a, b\t\"c\".exe";
-    std::string line = ToClientLine({"192.0.2.7"}, command);
+    std::string line = toClientLine({"192.0.2.7"}, command);
     line.resize(line.size() - 2);
     const ParamList params = SplitQueryLine(line);
     EXPECT_EQ(params.size(), 8u);
@@ -75,12 +75,12 @@ TEST(ToClientLine, QuotedCommandReadsBackWhole) {
 }
 
 TEST(AutoLockLine, PutsCountBetweenDestinationAndCommand) {
-    EXPECT_EQ(AutoLockLine("192.0.2.7"),
+    EXPECT_EQ(autoLockLine("192.0.2.7"),
               "action,toclient,ClientDst0,192.0.2.7,ClientCount,1,ClientData0,action|lock\r\n");
 }
 
 TEST(SingleComputerLine, WritesLowerCaseKeysCountFirst) {
-    EXPECT_EQ(SingleComputerLine("192.0.2.7", "action|sendscreenshot"),
+    EXPECT_EQ(singleComputerLine("192.0.2.7", "action|sendscreenshot"),
               "action,toclient,clientcount,1,clientdst0,192.0.2.7,clientdata0,"
               "action|sendscreenshot\r\n");
 }

@@ -43,9 +43,9 @@ int main(int argc, char* argv[]) {
         return 2;
     }
 
-    SimProxy proxy(simproxy::MakeClassroom(count));
+    SimProxy proxy(simproxy::makeClassroom(count));
     if (parser.isSet(rooms))
-        proxy.classroom().rooms = simproxy::ParseRooms(parser.value(rooms).toStdString());
+        proxy.classroom().rooms = simproxy::parseRooms(parser.value(rooms).toStdString());
     proxy.state().defaultAuth.authstatus = parser.value(auth).toStdString();
     proxy.state().applyCommands = true;
     QObject::connect(&proxy, &SimProxy::lineReceived, &proxy,

@@ -12,12 +12,12 @@ using pallidor::NumberedFields;
 using pallidor::StrToHexStr;
 
 // countKey, n, then itemKey<i> per item.
-void AddList(LineBuilder& line, std::string_view countKey, std::string_view itemKey,
+void addList(LineBuilder& line, std::string_view countKey, std::string_view itemKey,
              const std::vector<std::string>& items, ListValues written) {
     line.add(countKey, std::to_string(items.size())).addNumbered(itemKey, items, written);
 }
 
-LineBuilder Configure(std::string_view caction) {
+LineBuilder configure(std::string_view caction) {
     LineBuilder line("configure");
     line.add("caction", caction);
     return line;
@@ -25,7 +25,7 @@ LineBuilder Configure(std::string_view caction) {
 
 }  // namespace
 
-std::string AuthStatusLine(std::string_view authstatus, std::string_view newversion,
+std::string authStatusLine(std::string_view authstatus, std::string_view newversion,
                            std::string_view userName) {
     return LineBuilder("authstatus")
         .add("authstatus", authstatus)
@@ -34,7 +34,7 @@ std::string AuthStatusLine(std::string_view authstatus, std::string_view newvers
         .line();
 }
 
-std::string RefreshLine(const std::vector<SimComputer>& computers) {
+std::string refreshLine(const std::vector<SimComputer>& computers) {
     return LineBuilder("refresh")
         .add("clientcount", std::to_string(computers.size()))
         .addNumbered(computers.size(),
@@ -48,7 +48,7 @@ std::string RefreshLine(const std::vector<SimComputer>& computers) {
         .line();
 }
 
-std::string ClientUpdateLine(const SimComputer& computer) {
+std::string clientUpdateLine(const SimComputer& computer) {
     return LineBuilder("clientupdate")
         .add("username", StrToHexStr(computer.userName))
         .add("locked", computer.locked)
@@ -57,46 +57,46 @@ std::string ClientUpdateLine(const SimComputer& computer) {
         .line();
 }
 
-std::string ClientDeleteLine(std::string_view ip) {
+std::string clientDeleteLine(std::string_view ip) {
     return LineBuilder("clientdelete").add("ip", ip).line();
 }
 
-std::string StudentMessageLine(std::string_view ip, std::string_view text) {
+std::string studentMessageLine(std::string_view ip, std::string_view text) {
     return LineBuilder("message").add("sendingclient", ip).add("message", StrToHexStr(text)).line();
 }
 
-std::string ProcessListLine(const std::vector<std::string>& processes) {
+std::string processListLine(const std::vector<std::string>& processes) {
     LineBuilder line("sendprocesslist");
-    AddList(line, "processcount", "process", processes, ListValues::Hex);
+    addList(line, "processcount", "process", processes, ListValues::Hex);
     return line.line();
 }
 
-std::string SubclassLine(std::string_view action, const std::vector<std::string>& names) {
+std::string subclassLine(std::string_view action, const std::vector<std::string>& names) {
     LineBuilder line(action);
-    AddList(line, "subclasscount", "subclass", names, ListValues::Hex);
+    addList(line, "subclasscount", "subclass", names, ListValues::Hex);
     return line.line();
 }
 
-std::string SendUsersLine(const std::vector<SimAccount>& accounts) {
+std::string sendUsersLine(const std::vector<SimAccount>& accounts) {
     std::vector<std::string> names;
     names.reserve(accounts.size());
     for (const SimAccount& account : accounts)
         names.push_back(account.name);
-    LineBuilder line = Configure("sendusers");
-    AddList(line, "usercount", "user", names, ListValues::AsIs);
+    LineBuilder line = configure("sendusers");
+    addList(line, "usercount", "user", names, ListValues::AsIs);
     return line.line();
 }
 
-std::string SendSettingsLine(const std::vector<std::string>& invisibleUsers,
+std::string sendSettingsLine(const std::vector<std::string>& invisibleUsers,
                              const std::vector<std::string>& invisibleHosts) {
-    LineBuilder line = Configure("sendsettings");
-    AddList(line, "privusercount", "privuser", invisibleUsers, ListValues::AsIs);
-    AddList(line, "privhostcount", "privhost", invisibleHosts, ListValues::AsIs);
+    LineBuilder line = configure("sendsettings");
+    addList(line, "privusercount", "privuser", invisibleUsers, ListValues::AsIs);
+    addList(line, "privhostcount", "privhost", invisibleHosts, ListValues::AsIs);
     return line.line();
 }
 
-std::string UserDetailLine(std::string_view userName, int permission) {
-    return Configure("userdetail")
+std::string userDetailLine(std::string_view userName, int permission) {
+    return configure("userdetail")
         .add("username", userName)
         .add("permission", std::to_string(permission))
         .line();

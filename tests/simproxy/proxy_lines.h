@@ -10,19 +10,19 @@
 
 namespace simproxy {
 
-std::string AuthStatusLine(std::string_view authstatus, std::string_view newversion,
+std::string authStatusLine(std::string_view authstatus, std::string_view newversion,
                            std::string_view userName);
 // clientcount, then username<i> (hex), locked<i>, computername<i> (hex), ip<i> per computer.
-std::string RefreshLine(const std::vector<SimComputer>& computers);
-std::string ClientUpdateLine(const SimComputer& computer);
-std::string ClientDeleteLine(std::string_view ip);
-std::string StudentMessageLine(std::string_view ip, std::string_view text);
-std::string ProcessListLine(const std::vector<std::string>& processes);
+std::string refreshLine(const std::vector<SimComputer>& computers);
+std::string clientUpdateLine(const SimComputer& computer);
+std::string clientDeleteLine(std::string_view ip);
+std::string studentMessageLine(std::string_view ip, std::string_view text);
+std::string processListLine(const std::vector<std::string>& processes);
 // "sendsubclass" (computer names of a room) or "sendsubclasslist" (room names).
-std::string SubclassLine(std::string_view action, const std::vector<std::string>& names);
-std::string SendUsersLine(const std::vector<SimAccount>& accounts);
-std::string SendSettingsLine(const std::vector<std::string>& invisibleUsers,
+std::string subclassLine(std::string_view action, const std::vector<std::string>& names);
+std::string sendUsersLine(const std::vector<SimAccount>& accounts);
+std::string sendSettingsLine(const std::vector<std::string>& invisibleUsers,
                              const std::vector<std::string>& invisibleHosts);
-std::string UserDetailLine(std::string_view userName, int permission);
+std::string userDetailLine(std::string_view userName, int permission);
 
 }  // namespace simproxy

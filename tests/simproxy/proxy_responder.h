@@ -43,6 +43,6 @@ struct ProxyState {
 //   and "deleteuser" remove it; neither is answered (the console asks "getusers" next);
 // - lets "setsubclasslist" replace or add the room, and removes it when it has no computers;
 // - replaces both invisible lists on "updateinvisible".
-std::string AnswerLine(ProxyState& state, std::string_view line);
+std::string answerLine(ProxyState& state, std::string_view line);
 
 }  // namespace simproxy

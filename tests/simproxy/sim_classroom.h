@@ -45,9 +45,9 @@ struct SimClassroom {
 // n computers PC01.. (wider numbers from 100 on) at 10.0.0.1.. (10.0.1.1.. beyond 254),
 // signed in as schueler01.., unlocked; split into the rooms "Raum 1" and "Raum 2";
 // one account "admin" (password "admin", administrator).
-SimClassroom MakeClassroom(int count);
+SimClassroom makeClassroom(int count);
 
 // Rooms written as "Raum 1:PC01,PC02;Raum 2:PC03". Empty parts are skipped.
-std::vector<SimRoom> ParseRooms(std::string_view text);
+std::vector<SimRoom> parseRooms(std::string_view text);
 
 }  // namespace simproxy

@@ -60,7 +60,7 @@ void SimProxy::readLines() {
         const QByteArray raw(line->data(), static_cast<qsizetype>(line->size()));
         lines_.append(raw);
         Q_EMIT lineReceived(raw);
-        write(AnswerLine(state_, *line));
+        write(answerLine(state_, *line));
     }
 }
 
@@ -127,7 +127,7 @@ bool SimProxy::sendLine(const QByteArray& line) {
 }
 
 bool SimProxy::sendRefresh() {
-    return write(RefreshLine(state_.classroom.computers));
+    return write(refreshLine(state_.classroom.computers));
 }
 
 void SimProxy::storeComputer(const SimComputer& computer) {
@@ -145,30 +145,30 @@ bool SimProxy::sendClientUpdates(const std::vector<SimComputer>& computers) {
     std::string lines;
     for (const SimComputer& computer : computers) {
         storeComputer(computer);
-        lines += ClientUpdateLine(computer);
+        lines += clientUpdateLine(computer);
     }
     return write(lines);
 }
 
 bool SimProxy::sendClientDelete(const std::string& ip) {
     std::erase_if(state_.classroom.computers, [&](const SimComputer& c) { return c.ip == ip; });
-    return write(ClientDeleteLine(ip));
+    return write(clientDeleteLine(ip));
 }
 
 bool SimProxy::sendAuthStatus(const AuthReply& reply) {
-    return write(AuthStatusLine(reply.authstatus, reply.newversion, reply.userName.value_or("")));
+    return write(authStatusLine(reply.authstatus, reply.newversion, reply.userName.value_or("")));
 }
 
 bool SimProxy::sendSubclass(const std::vector<std::string>& computerNames) {
-    return write(SubclassLine("sendsubclass", computerNames));
+    return write(subclassLine("sendsubclass", computerNames));
 }
 
 bool SimProxy::sendStudentMessage(const std::string& ip, const std::string& text) {
-    return write(StudentMessageLine(ip, text));
+    return write(studentMessageLine(ip, text));
 }
 
 bool SimProxy::sendProcessList(const std::vector<std::string>& processes) {
-    return write(ProcessListLine(processes));
+    return write(processListLine(processes));
 }
 
 void SimProxy::dropConnection() {

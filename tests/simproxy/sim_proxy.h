@@ -29,7 +29,7 @@ class SimProxy : public QObject {
     Q_OBJECT
 
 public:
-    explicit SimProxy(SimClassroom classroom = MakeClassroom(4), QObject* parent = nullptr);
+    explicit SimProxy(SimClassroom classroom = makeClassroom(4), QObject* parent = nullptr);
     ~SimProxy() override;
 
     bool listen(const QHostAddress& address, quint16 port = 9101);

@@ -21,40 +21,41 @@ const QHostAddress kAddress(QStringLiteral("127.0.0.50"));
 class SimProxyTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        ASSERT_TRUE(proxy.listen(kAddress));
-        connectClient(client);
+        ASSERT_TRUE(proxy_.listen(kAddress));
+        connectClient(client_);
     }
 
     void connectClient(QTcpSocket& socket) {
-        const int before = proxy.connectionCount();
+        const int before = proxy_.connectionCount();
         socket.connectToHost(kAddress, 9101);
-        ASSERT_TRUE(proxy.waitUntil([&] {
+        ASSERT_TRUE(proxy_.waitUntil([&] {
             return socket.state() == QAbstractSocket::ConnectedState &&
-                   proxy.connectionCount() > before;
+                   proxy_.connectionCount() > before;
         }));
     }
 
     bool waitClosed(QTcpSocket& socket) {
-        return proxy.waitUntil([&] { return socket.state() == QAbstractSocket::UnconnectedState; });
+        return proxy_.waitUntil(
+            [&] { return socket.state() == QAbstractSocket::UnconnectedState; });
     }
 
-    void send(const std::string& line) { client.write(QByteArray::fromStdString(line + "\r\n")); }
+    void send(const std::string& line) { client_.write(QByteArray::fromStdString(line + "\r\n")); }
 
     // The next line from the proxy, split.
     ParamList reply() {
-        EXPECT_TRUE(proxy.waitUntil([&] { return client.canReadLine(); }));
-        QByteArray line = client.readLine();
+        EXPECT_TRUE(proxy_.waitUntil([&] { return client_.canReadLine(); }));
+        QByteArray line = client_.readLine();
         EXPECT_TRUE(line.endsWith("\r\n")) << line.toStdString();
         line.chop(2);
         return SplitQueryLine(line.toStdString());
     }
 
-    SimProxy proxy{MakeClassroom(3)};
-    QTcpSocket client;
+    SimProxy proxy_{makeClassroom(3)};
+    QTcpSocket client_;
 };
 
 TEST(SimClassroomTest, NumbersComputersAndSplitsThemIntoTwoRooms) {
-    const SimClassroom three = MakeClassroom(3);
+    const SimClassroom three = makeClassroom(3);
     ASSERT_EQ(three.computers.size(), 3u);
     EXPECT_EQ(three.computers[0].ip, "10.0.0.1");
     EXPECT_EQ(three.computers[0].computerName, "PC01");
@@ -63,13 +64,13 @@ TEST(SimClassroomTest, NumbersComputersAndSplitsThemIntoTwoRooms) {
     EXPECT_EQ(three.rooms[0].computers, (std::vector<std::string>{"PC01", "PC02"}));
     EXPECT_EQ(three.rooms[1].computers, (std::vector<std::string>{"PC03"}));
 
-    const SimClassroom large = MakeClassroom(300);
+    const SimClassroom large = makeClassroom(300);
     EXPECT_EQ(large.computers[253].ip, "10.0.0.254");
     EXPECT_EQ(large.computers[254].ip, "10.0.1.1");
     EXPECT_EQ(large.computers[254].computerName, "PC255");
     EXPECT_EQ(large.computers[0].computerName, "PC001");
 
-    const std::vector<SimRoom> parsed = ParseRooms("Raum 1:PC01,PC02;;Raum 2:PC03;Leer");
+    const std::vector<SimRoom> parsed = parseRooms("Raum 1:PC01,PC02;;Raum 2:PC03;Leer");
     ASSERT_EQ(parsed.size(), 3u);
     EXPECT_EQ(parsed[0].name, "Raum 1");
     EXPECT_EQ(parsed[0].computers, (std::vector<std::string>{"PC01", "PC02"}));
@@ -91,7 +92,7 @@ TEST_F(SimProxyTest, SignsInAndSendsTheWholeClassroom) {
     EXPECT_EQ(refresh[1], "refresh");
     ASSERT_EQ(keys.value("clientcount"), "3");
     for (int i = 0; i < 3; ++i) {
-        const SimComputer& pc = proxy.classroom().computers[i];
+        const SimComputer& pc = proxy_.classroom().computers[i];
         const std::string n = std::to_string(i);
         EXPECT_EQ(keys.value("username" + n), StrToHexStr(pc.userName));
         EXPECT_EQ(keys.value("locked" + n), pc.locked);
@@ -101,8 +102,8 @@ TEST_F(SimProxyTest, SignsInAndSendsTheWholeClassroom) {
 }
 
 TEST_F(SimProxyTest, FollowsTheAuthScriptThenTheDefault) {
-    proxy.state().authScript = {{"0", "", std::nullopt}, {"1", "available", "anna"}};
-    proxy.state().defaultAuth.authstatus = "7";
+    proxy_.state().authScript = {{"0", "", std::nullopt}, {"1", "available", "anna"}};
+    proxy_.state().defaultAuth.authstatus = "7";
     send("action,request_auth,serverversion,2.4.0.0,winuser,");
     send("action,authenticate,username,bob,password,x");
     send("action,authenticate,username,carl,password,y");
@@ -118,7 +119,7 @@ TEST_F(SimProxyTest, FollowsTheAuthScriptThenTheDefault) {
 }
 
 TEST_F(SimProxyTest, AnswersRoomConfigurationAndClientRequests) {
-    proxy.state().applyCommands = true;
+    proxy_.state().applyCommands = true;
     using Keys = std::vector<std::pair<std::string, std::string>>;
     const struct {
         std::string request;
@@ -177,40 +178,40 @@ TEST_F(SimProxyTest, AnswersRoomConfigurationAndClientRequests) {
         for (const auto& [key, value] : c.expected)
             EXPECT_EQ(keys.value(key), value) << c.request << " / " << key;
     }
-    EXPECT_EQ(proxy.classroom().findAccount("admin")->password, "admin");
-    EXPECT_FALSE(client.canReadLine());
+    EXPECT_EQ(proxy_.classroom().findAccount("admin")->password, "admin");
+    EXPECT_FALSE(client_.canReadLine());
 }
 
 TEST_F(SimProxyTest, RecordsEveryLineAsFramed) {
     int signalled = 0;
-    QObject::connect(&proxy, &SimProxy::lineReceived, &proxy, [&] { ++signalled; });
-    client.write("action,ref");
-    ASSERT_TRUE(proxy.waitUntil([&] { return client.bytesToWrite() == 0; }));
-    client.write("resh\r\nx\ry\r\n\r\n");
+    QObject::connect(&proxy_, &SimProxy::lineReceived, &proxy_, [&] { ++signalled; });
+    client_.write("action,ref");
+    ASSERT_TRUE(proxy_.waitUntil([&] { return client_.bytesToWrite() == 0; }));
+    client_.write("resh\r\nx\ry\r\n\r\n");
 
-    EXPECT_EQ(proxy.waitForLine("x"), QByteArray("x\ry"));
-    ASSERT_TRUE(proxy.waitUntil([&] { return proxy.lines().size() == 3; }));
-    EXPECT_EQ(proxy.lines(), (QList<QByteArray>{"action,refresh", "x\ry", ""}));
+    EXPECT_EQ(proxy_.waitForLine("x"), QByteArray("x\ry"));
+    ASSERT_TRUE(proxy_.waitUntil([&] { return proxy_.lines().size() == 3; }));
+    EXPECT_EQ(proxy_.lines(), (QList<QByteArray>{"action,refresh", "x\ry", ""}));
     EXPECT_EQ(signalled, 3);
-    EXPECT_FALSE(proxy.waitForLine("action", 50)) << "lines before the last match are passed";
+    EXPECT_FALSE(proxy_.waitForLine("action", 50)) << "lines before the last match are passed";
 }
 
 TEST_F(SimProxyTest, DropMidLineSendsHalfALineThenCloses) {
-    proxy.dropMidLine("abcdef");
-    ASSERT_TRUE(waitClosed(client));
-    EXPECT_EQ(client.readAll(), QByteArray("abc"));
-    EXPECT_FALSE(proxy.isConnected());
-    EXPECT_FALSE(proxy.sendRefresh());
+    proxy_.dropMidLine("abcdef");
+    ASSERT_TRUE(waitClosed(client_));
+    EXPECT_EQ(client_.readAll(), QByteArray("abc"));
+    EXPECT_FALSE(proxy_.isConnected());
+    EXPECT_FALSE(proxy_.sendRefresh());
 }
 
 TEST_F(SimProxyTest, NewConnectionReplacesTheOld) {
     QTcpSocket second;
     connectClient(second);
-    ASSERT_TRUE(waitClosed(client));
-    ASSERT_TRUE(proxy.sendClientDelete("10.0.0.1"));
-    ASSERT_TRUE(proxy.waitUntil([&] { return second.canReadLine(); }));
+    ASSERT_TRUE(waitClosed(client_));
+    ASSERT_TRUE(proxy_.sendClientDelete("10.0.0.1"));
+    ASSERT_TRUE(proxy_.waitUntil([&] { return second.canReadLine(); }));
     EXPECT_EQ(second.readLine(), QByteArray("action,clientdelete,ip,10.0.0.1\r\n"));
-    EXPECT_EQ(proxy.classroom().computers.size(), 2u);
+    EXPECT_EQ(proxy_.classroom().computers.size(), 2u);
 }
 
 }  // namespace

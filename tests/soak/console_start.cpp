@@ -9,12 +9,12 @@
 
 namespace soak {
 
-void PrepareApplication() {
+void prepareApplication() {
     QApplication::setQuitOnLastWindowClosed(false);
-    pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));
+    pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
 }
 
-int PositiveSetting(const char* name, int fallback) {
+int positiveSetting(const char* name, int fallback) {
     bool ok = false;
     const int value = qEnvironmentVariableIntValue(name, &ok);
     return ok && value > 0 ? value : fallback;
@@ -28,9 +28,9 @@ StartedConsole::StartedConsole(simproxy::SimProxy& proxy, const char* address) {
     settings_.values["Proxy"] = address;
     window_ = std::make_unique<pallidor::TfrmMain>(settings_);
     pallidor::frmMain = window_.get();
-    testsupport::Named<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
+    testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
     window_->FormCreate({});
-    pallidor::CreateSecondaryWindows();
+    pallidor::createSecondaryWindows();
     window_->show();
 }
 

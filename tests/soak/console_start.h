@@ -12,10 +12,10 @@ namespace soak {
 
 // Offscreen unless a platform was chosen, the program's title, and no quitting when a window
 // closes. Call with the QApplication standing.
-void PrepareApplication();
+void prepareApplication();
 
 // A positive number from the environment variable `name`, else `fallback`.
-int PositiveSetting(const char* name, int fallback);
+int positiveSetting(const char* name, int fallback);
 
 class StartedConsole {
 public:

@@ -6,7 +6,7 @@
 
 namespace soak {
 
-long ResidentKilobytes() {
+long residentKilobytes() {
     std::ifstream status("/proc/self/status");
     std::string line;
     while (std::getline(status, line)) {

@@ -4,6 +4,6 @@
 namespace soak {
 
 // VmRSS from /proc/self/status in kB, or -1 when it cannot be read.
-long ResidentKilobytes();
+long residentKilobytes();
 
 }  // namespace soak

@@ -2,7 +2,7 @@
 
 namespace soak {
 
-std::uint64_t SequenceOf(const std::string& userName) {
+std::uint64_t sequenceOf(const std::string& userName) {
     const auto mark = userName.rfind('#');
     return mark == std::string::npos ? 0 : std::stoull(userName.substr(mark + 1));
 }
@@ -27,7 +27,7 @@ RosterLedger::RosterLedger(const pallidor::ClientRoster& roster, QAbstractItemMo
 void RosterLedger::take(int first, int last) {
     for (int row = first; row <= last; ++row) {
         const pallidor::ClientEntry& entry = roster_.row(row);
-        const std::uint64_t sequence = SequenceOf(entry.userName);
+        const std::uint64_t sequence = sequenceOf(entry.userName);
         std::uint64_t& seen = lastSeen_[entry.ip];
         if (sequence <= seen) {
             fault(entry.ip + ": update #" + std::to_string(sequence) + " after #" +
@@ -41,7 +41,7 @@ void RosterLedger::take(int first, int last) {
 void RosterLedger::rebase() {
     for (int row = 0; row < roster_.rowCount(); ++row) {
         const pallidor::ClientEntry& entry = roster_.row(row);
-        const std::uint64_t sequence = SequenceOf(entry.userName);
+        const std::uint64_t sequence = sequenceOf(entry.userName);
         std::uint64_t& seen = lastSeen_[entry.ip];
         if (sequence < seen) {
             fault(entry.ip + ": full list went back to #" + std::to_string(sequence) + " after #" +

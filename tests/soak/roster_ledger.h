@@ -17,7 +17,7 @@
 namespace soak {
 
 // The sequence number a user name carries, 0 for one without.
-std::uint64_t SequenceOf(const std::string& userName);
+std::uint64_t sequenceOf(const std::string& userName);
 
 class RosterLedger : public QObject {
 public:

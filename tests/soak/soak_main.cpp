@@ -14,8 +14,8 @@ namespace {
 constexpr int kComputers = 2000;
 const char* const kAddress = "127.0.0.40";
 
-simproxy::SimClassroom SoakClassroom() {
-    simproxy::SimClassroom classroom = simproxy::MakeClassroom(kComputers);
+simproxy::SimClassroom soakClassroom() {
+    simproxy::SimClassroom classroom = simproxy::makeClassroom(kComputers);
     classroom.computers.push_back({soak::kScreenshotIp, "PC0000", "schueler0000", "false"});
     return classroom;
 }
@@ -23,18 +23,18 @@ simproxy::SimClassroom SoakClassroom() {
 }  // namespace
 
 int main(int argc, char** argv) {
-    testsupport::UseOffscreenPlatform();
+    testsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
-    soak::PrepareApplication();
+    soak::prepareApplication();
 
-    simproxy::SimProxy proxy(SoakClassroom());
+    simproxy::SimProxy proxy(soakClassroom());
     soak::StartedConsole console(proxy, kAddress);
     if (!console.started()) {
         return 1;
     }
     soak::StallMeter meter;
     soak::SoakPlan plan;
-    plan.seconds = soak::PositiveSetting("PALLIDOR_SOAK_SECONDS", 150);
+    plan.seconds = soak::positiveSetting("PALLIDOR_SOAK_SECONDS", 150);
     soak::SoakRun run(console.window(), proxy, meter);
     if (run.signIn()) {
         meter.start();

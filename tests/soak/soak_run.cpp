@@ -27,12 +27,12 @@ constexpr std::size_t kFewestListed = 1800;
 constexpr double kLongestStallMs = 2000;
 constexpr int kBurstTimeoutMs = 20000;
 
-std::string BaseName(const std::string& userName) {
+std::string baseName(const std::string& userName) {
     return userName.substr(0, userName.rfind('#'));
 }
 
 // A picture of its own for every shot, so the window can be checked for the right one.
-QByteArray ShotPicture(long shot) {
+QByteArray shotPicture(long shot) {
     QImage picture(320, 240, QImage::Format_RGB32);
     picture.fill(qRgb(int(shot * 37 % 256), int(shot * 91 % 256), int(shot * 13 % 256)));
     QByteArray bytes;
@@ -72,13 +72,13 @@ bool SoakRun::signIn() {
     expectedLines_.push_back({kSignInRequest, true});
     expectedLines_.push_back({kRefreshRequest, false});
     const auto listed = [this] {
-        return window_.Roster().rowCount() == int(proxy_.classroom().computers.size());
+        return window_.roster().rowCount() == int(proxy_.classroom().computers.size());
     };
     if (!wait(listed, "the first full list") || !consoleLinesAsExpected()) {
         return false;
     }
     ledger_ = std::make_unique<RosterLedger>(
-        window_.Roster(), *testsupport::Named<QTreeView>(window_, "lvwClients")->model());
+        window_.roster(), *testsupport::namedChild<QTreeView>(window_, "lvwClients")->model());
     return true;
 }
 
@@ -91,7 +91,7 @@ void SoakRun::run(const SoakPlan& plan) {
     while (passed() && clock_.elapsed() < end) {
         const qint64 now = clock_.elapsed();
         if (rssBaselineKb_ < 0 && now >= plan.memoryBaselineMs) {
-            rssBaselineKb_ = ResidentKilobytes();
+            rssBaselineKb_ = residentKilobytes();
         }
         if (curl_ && curl_->state() == QProcess::NotRunning && !finishScreenshot()) {
             break;
@@ -125,7 +125,7 @@ void SoakRun::run(const SoakPlan& plan) {
         burst(1, false);
     }
     elapsedSeconds_ = clock_.elapsed() / 1000.0;
-    rssEndKb_ = ResidentKilobytes();
+    rssEndKb_ = residentKilobytes();
     if (rssBaselineKb_ < 0) {
         rssBaselineKb_ = rssEndKb_;
     }
@@ -150,7 +150,7 @@ std::size_t SoakRun::randomListed() {
 }
 
 void SoakRun::sendNumberedUpdate(simproxy::SimComputer computer) {
-    computer.userName = BaseName(computer.userName) + "#" + std::to_string(++sequence_);
+    computer.userName = baseName(computer.userName) + "#" + std::to_string(++sequence_);
     computer.locked =
         computer.locked == simproxy::kLocked ? simproxy::kUnlocked : simproxy::kLocked;
     proxy_.sendClientUpdate(computer);
@@ -222,7 +222,7 @@ bool SoakRun::reconnect(int lines) {
     const bool down = wait(
         [this] {
             return !proxy_.isConnected() && ledger_->applied() >= expectedApplied_ &&
-                   testsupport::Named<QLabel>(window_, "status2")->text() ==
+                   testsupport::namedChild<QLabel>(window_, "status2")->text() ==
                        QStringLiteral("Nicht verbunden");
         },
         "the console to handle the last burst and the dropped connection");
@@ -236,15 +236,15 @@ bool SoakRun::reconnect(int lines) {
         return false;
     }
     // Lines handled after the close land in the emptied list until the next sign-in.
-    rowsAfterDrops_ += window_.Roster().rowCount();
+    rowsAfterDrops_ += window_.roster().rowCount();
     const int connections = proxy_.connectionCount();
-    testsupport::Named<QAction>(window_, "mnuDateiConnect")->trigger();
+    testsupport::namedChild<QAction>(window_, "mnuDateiConnect")->trigger();
     expectedLines_.push_back({kSignInRequest, true});
     expectedLines_.push_back({kRefreshRequest, false});
     const bool listed = wait(
         [&] {
             return proxy_.connectionCount() > connections &&
-                   window_.Roster().rowCount() == int(proxy_.classroom().computers.size());
+                   window_.roster().rowCount() == int(proxy_.classroom().computers.size());
         },
         "the list after the reconnect");
     std::string why;
@@ -257,22 +257,22 @@ bool SoakRun::reconnect(int lines) {
 
 bool SoakRun::requestScreenshot() {
     meter_.setPhase("screenshot request");
-    const int row = window_.Roster().indexOf(kScreenshotIp);
+    const int row = window_.roster().indexOf(kScreenshotIp);
     if (row < 0) {
         fail("the screenshot computer is not listed");
         return false;
     }
-    QAbstractItemModel* model = testsupport::Named<QTreeView>(window_, "lvwClients")->model();
-    testsupport::Named<QTreeView>(window_, "lvwClients")
+    QAbstractItemModel* model = testsupport::namedChild<QTreeView>(window_, "lvwClients")->model();
+    testsupport::namedChild<QTreeView>(window_, "lvwClients")
         ->selectionModel()
         ->setCurrentIndex(model->index(row, 0),
                           QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
-    testsupport::Named<QToolButton>(window_, "tlbScreenshot")->click();
+    testsupport::namedChild<QToolButton>(window_, "tlbScreenshot")->click();
     expectedLines_.push_back({kScreenshotRequest, false});
     if (!consoleLinesAsExpected()) {
         return false;
     }
-    shotBytes_ = ShotPicture(screenshots_);
+    shotBytes_ = shotPicture(screenshots_);
     const QString file = files_.filePath(QStringLiteral("shot.jpg"));
     QFile out(file);
     if (!out.open(QIODevice::WriteOnly) || out.write(shotBytes_) != shotBytes_.size()) {
@@ -281,11 +281,11 @@ bool SoakRun::requestScreenshot() {
     }
     out.close();
     curl_ = std::make_unique<QProcess>();
-    curl_->start(
-        QStringLiteral("curl"),
-        {QStringLiteral("-s"), QStringLiteral("-T"), file,
-         QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg")
-             .arg(testsupport::Named<pallidor::TftpServer>(window_, "tftpscreenshot")->port())});
+    curl_->start(QStringLiteral("curl"),
+                 {QStringLiteral("-s"), QStringLiteral("-T"), file,
+                  QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg")
+                      .arg(testsupport::namedChild<pallidor::TftpServer>(window_, "tftpscreenshot")
+                               ->port())});
     return true;
 }
 
@@ -318,7 +318,7 @@ bool SoakRun::listMatchesClassroom(std::string& why) const {
     for (const simproxy::SimComputer& computer : proxy_.classroom().computers) {
         wanted[computer.ip] = &computer;
     }
-    const pallidor::ClientRoster& roster = window_.Roster();
+    const pallidor::ClientRoster& roster = window_.roster();
     if (roster.rowCount() != int(wanted.size())) {
         why = std::to_string(roster.rowCount()) + " rows listed, the proxy has " +
               std::to_string(wanted.size());
@@ -367,7 +367,7 @@ bool SoakRun::consoleLinesAsExpected() {
 }
 
 void SoakRun::report(std::ostream& out) const {
-    out << "soak: " << elapsedSeconds_ << " s, " << window_.Roster().rowCount()
+    out << "soak: " << elapsedSeconds_ << " s, " << window_.roster().rowCount()
         << " computers listed at the end\n"
         << "soak: " << bursts_ << " bursts, " << updates_ << " updates, " << deletes_
         << " deletes, " << refreshes_ << " full lists, " << reconnects_ << " reconnects, "

@@ -5,7 +5,7 @@
 
 namespace testsupport {
 
-void UseOffscreenPlatform() {
+void useOffscreenPlatform() {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "offscreen");
     }

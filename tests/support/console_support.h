@@ -4,6 +4,6 @@
 namespace testsupport {
 
 // Sets QT_QPA_PLATFORM=offscreen unless a platform was chosen.
-void UseOffscreenPlatform();
+void useOffscreenPlatform();
 
 }  // namespace testsupport

@@ -6,6 +6,6 @@
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    testsupport::InstallAbortingWatchdog(testsupport::TestTimeLimit());
+    testsupport::installAbortingWatchdog(testsupport::testTimeLimit());
     return RUN_ALL_TESTS();
 }

@@ -10,12 +10,12 @@
 
 namespace testsupport {
 
-ModalMatch ModalMatch::MessageBox() {
-    return Of<QMessageBox>();
+ModalMatch ModalMatch::messageBox() {
+    return of<QMessageBox>();
 }
 
-ModalMatch ModalMatch::InputBox(QString caption) {
-    return Of<QInputDialog>({}, std::move(caption));
+ModalMatch ModalMatch::inputBox(QString caption) {
+    return of<QInputDialog>({}, std::move(caption));
 }
 
 bool ModalMatch::matches(const QWidget* widget) const {
@@ -40,7 +40,7 @@ QString ModalMatch::describe() const {
 
 namespace {
 
-std::vector<QWidget*> OpenModals() {
+std::vector<QWidget*> openModals() {
     std::vector<QWidget*> open;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
         if (widget->isVisible() && widget->isModal()) {
@@ -55,9 +55,9 @@ std::vector<QWidget*> OpenModals() {
 
 }  // namespace
 
-QString OpenModalWidgets() {
+QString openModalWidgets() {
     QStringList names;
-    for (QWidget* widget : OpenModals()) {
+    for (QWidget* widget : openModals()) {
         names << QStringLiteral("%1 \"%2\"%3%4")
                      .arg(QString::fromLatin1(widget->metaObject()->className()),
                           widget->windowTitle(),
@@ -69,8 +69,8 @@ QString OpenModalWidgets() {
     return names.isEmpty() ? QStringLiteral("none") : names.join(QStringLiteral(", "));
 }
 
-void RejectOpenModals() {
-    std::vector<QWidget*> open = OpenModals();
+void rejectOpenModals() {
+    std::vector<QWidget*> open = openModals();
     for (auto it = open.rbegin(); it != open.rend(); ++it) {
         if (auto* dialog = qobject_cast<QDialog*>(*it)) {
             QMetaObject::invokeMethod(dialog, &QDialog::reject, Qt::QueuedConnection);
@@ -80,13 +80,13 @@ void RejectOpenModals() {
     }
 }
 
-bool WaitFor(const QString& what, const std::function<bool()>& done, int timeoutMs) {
+bool waitFor(const QString& what, const std::function<bool()>& done, int timeoutMs) {
     QElapsedTimer clock;
     clock.start();
     while (!done()) {
         if (clock.elapsed() > timeoutMs) {
             ADD_FAILURE() << "waited " << timeoutMs << " ms for " << what.toStdString()
-                          << "; open modal widgets: " << OpenModalWidgets().toStdString();
+                          << "; open modal widgets: " << openModalWidgets().toStdString();
             return false;
         }
         QApplication::processEvents(QEventLoop::AllEvents, 10);
@@ -112,7 +112,7 @@ ModalScript& ModalScript::then(ModalMatch expected, Action action) {
 }
 
 ModalScript& ModalScript::acceptMessage(QString* seen) {
-    return then(ModalMatch::MessageBox(), [seen](QWidget* modal) {
+    return then(ModalMatch::messageBox(), [seen](QWidget* modal) {
         auto* box = static_cast<QMessageBox*>(modal);
         if (seen != nullptr) {
             *seen = box->text();
@@ -122,7 +122,7 @@ ModalScript& ModalScript::acceptMessage(QString* seen) {
 }
 
 ModalScript& ModalScript::answerInput(const QString& text, QString caption) {
-    return then(ModalMatch::InputBox(std::move(caption)), [text](QWidget* modal) {
+    return then(ModalMatch::inputBox(std::move(caption)), [text](QWidget* modal) {
         auto* box = static_cast<QInputDialog*>(modal);
         box->setTextValue(text);
         QMetaObject::invokeMethod(box, &QInputDialog::accept, Qt::QueuedConnection);
@@ -130,14 +130,14 @@ ModalScript& ModalScript::answerInput(const QString& text, QString caption) {
 }
 
 bool ModalScript::waitDone() {
-    const bool ran = WaitFor(
+    const bool ran = waitFor(
         QStringLiteral("the modal script's step on ") + (steps_.empty()
                                                              ? QStringLiteral("the last widget")
                                                              : steps_.front().expected.describe()),
         [this] { return done(); }, timeoutMs_);
     if (!ran) {
         steps_.clear();
-        RejectOpenModals();
+        rejectOpenModals();
     }
     return ran;
 }
@@ -198,9 +198,9 @@ void ModalScript::poll() {
 void ModalScript::expire() {
     ADD_FAILURE() << "waited " << timeoutMs_ << " ms for "
                   << steps_.front().expected.describe().toStdString()
-                  << " to open; open modal widgets: " << OpenModalWidgets().toStdString();
+                  << " to open; open modal widgets: " << openModalWidgets().toStdString();
     steps_.clear();
-    RejectOpenModals();
+    rejectOpenModals();
 }
 
 }  // namespace testsupport

@@ -25,11 +25,11 @@ struct ModalMatch {
     QString caption;  // the window title
 
     template <class Widget>
-    static ModalMatch Of(QString objectName = {}, QString caption = {}) {
+    static ModalMatch of(QString objectName = {}, QString caption = {}) {
         return {&Widget::staticMetaObject, std::move(objectName), std::move(caption)};
     }
-    static ModalMatch MessageBox();
-    static ModalMatch InputBox(QString caption = {});
+    static ModalMatch messageBox();
+    static ModalMatch inputBox(QString caption = {});
 
     bool matches(const QWidget* widget) const;
     QString describe() const;
@@ -60,7 +60,7 @@ public:
     // A step on the next modal of class Widget, handed to `step` as a Widget&.
     template <class Widget, class Step>
     ModalScript& then(Step step) {
-        return then(ModalMatch::Of<Widget>(),
+        return then(ModalMatch::of<Widget>(),
                     [step](QWidget* modal) { step(*static_cast<Widget*>(modal)); });
     }
     // Closes the expected message box with OK, handing its text to `seen`.
@@ -90,12 +90,12 @@ private:
 };
 
 // The modal widgets open now, innermost last, for failure messages.
-QString OpenModalWidgets();
+QString openModalWidgets();
 // Closes every open modal widget as cancelled, innermost first.
-void RejectOpenModals();
+void rejectOpenModals();
 
 // Spins the event loop until `done` holds. On expiry adds a test failure that names `what` and
 // the open modal widgets, and returns false. Every wait in a window test goes through it.
-bool WaitFor(const QString& what, const std::function<bool()>& done, int timeoutMs = 10000);
+bool waitFor(const QString& what, const std::function<bool()>& done, int timeoutMs = 10000);
 
 }  // namespace testsupport

@@ -10,7 +10,7 @@ namespace testsupport {
 
 // Null, and the test failed, when `owner` has no such child.
 template <typename T>
-T* Named(const QObject& owner, const QString& name) {
+T* namedChild(const QObject& owner, const QString& name) {
     T* found = owner.findChild<T*>(name);
     EXPECT_NE(found, nullptr) << "no " << name.toStdString() << " in "
                               << owner.objectName().toStdString();
@@ -18,8 +18,8 @@ T* Named(const QObject& owner, const QString& name) {
 }
 
 template <typename T>
-T* Named(const QObject& owner, const char* name) {
-    return Named<T>(owner, QString::fromLatin1(name));
+T* namedChild(const QObject& owner, const char* name) {
+    return namedChild<T>(owner, QString::fromLatin1(name));
 }
 
 }  // namespace testsupport

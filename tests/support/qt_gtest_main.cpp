@@ -34,10 +34,10 @@ private:
             reported_ = true;
             ADD_FAILURE() << "the test still runs after " << limit_.count()
                           << " ms; open modal widgets: "
-                          << testsupport::OpenModalWidgets().toStdString();
+                          << testsupport::openModalWidgets().toStdString();
             timer_.start(1000);
         }
-        testsupport::RejectOpenModals();
+        testsupport::rejectOpenModals();
     }
 
     std::chrono::milliseconds limit_;
@@ -48,15 +48,15 @@ private:
 }  // namespace
 
 int main(int argc, char** argv) {
-    testsupport::UseOffscreenPlatform();
+    testsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
-    pallidor::SetUpApplication();
+    pallidor::setUpApplication();
     QApplication::setQuitOnLastWindowClosed(false);
-    pallidor::Application::SetTitle(QStringLiteral("Pallidor Lehrerinterface"));
+    pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
     testing::InitGoogleTest(&argc, argv);
-    const std::chrono::seconds limit = testsupport::TestTimeLimit();
+    const std::chrono::seconds limit = testsupport::testTimeLimit();
     testing::UnitTest::GetInstance()->listeners().Append(
         new ModalWatchdog(std::chrono::duration_cast<std::chrono::milliseconds>(limit) * 2 / 3));
-    testsupport::InstallAbortingWatchdog(limit);
+    testsupport::installAbortingWatchdog(limit);
     return RUN_ALL_TESTS();
 }

@@ -25,7 +25,7 @@ struct Watch {
 class AbortingWatchdog : public testing::EmptyTestEventListener {
 public:
     explicit AbortingWatchdog(std::chrono::seconds limit) : limit_(limit) {
-        std::thread([watch = watch_] { Guard(*watch); }).detach();
+        std::thread([watch = watch_] { guard(*watch); }).detach();
     }
 
     void OnTestStart(const testing::TestInfo& info) override {
@@ -43,7 +43,7 @@ public:
     }
 
 private:
-    static void Guard(Watch& watch) {
+    static void guard(Watch& watch) {
         std::unique_lock<std::mutex> lock(watch.mutex);
         for (;;) {
             if (watch.test.empty()) {
@@ -67,13 +67,13 @@ private:
 
 }  // namespace
 
-std::chrono::seconds TestTimeLimit() {
+std::chrono::seconds testTimeLimit() {
     const char* text = std::getenv("PALLIDOR_TEST_LIMIT");
     const long seconds = text != nullptr ? std::strtol(text, nullptr, 10) : 0;
     return std::chrono::seconds(seconds > 0 ? seconds : 180);
 }
 
-void InstallAbortingWatchdog(std::chrono::seconds limit) {
+void installAbortingWatchdog(std::chrono::seconds limit) {
     testing::UnitTest::GetInstance()->listeners().Append(new AbortingWatchdog(limit));
 }
 

@@ -8,9 +8,9 @@
 namespace testsupport {
 
 // The limit of one test: PALLIDOR_TEST_LIMIT seconds, 180 by default.
-std::chrono::seconds TestTimeLimit();
+std::chrono::seconds testTimeLimit();
 
 // Adds the aborting watchdog to gtest's listeners; call after InitGoogleTest.
-void InstallAbortingWatchdog(std::chrono::seconds limit);
+void installAbortingWatchdog(std::chrono::seconds limit);
 
 }  // namespace testsupport

@@ -5,17 +5,17 @@
 
 namespace testsupport {
 
-std::string MemorySettings::ReadString(const std::string& name) {
+std::string MemorySettings::readString(const std::string& name) {
     if (notText.count(name) != 0) {
-        throw pallidor::ConsoleError(pallidor::WireText("Ungültiger Datentyp für '") + name + "'");
+        throw pallidor::ConsoleError(pallidor::wireText("Ungültiger Datentyp für '") + name + "'");
     }
     const auto found = values.find(name);
     return found == values.end() ? std::string() : found->second;
 }
 
-void MemorySettings::WriteString(const std::string& name, const std::string& value) {
+void MemorySettings::writeString(const std::string& name, const std::string& value) {
     if (refused.count(name) != 0) {
-        throw pallidor::ConsoleError(pallidor::WireText("Fehler beim Setzen der Daten für '") +
+        throw pallidor::ConsoleError(pallidor::wireText("Fehler beim Setzen der Daten für '") +
                                      name + "'");
     }
     values[name] = value;

@@ -17,8 +17,8 @@ struct MemorySettings : pallidor::SettingsStore {
     std::set<std::string> refused;
     std::vector<std::string> written;
 
-    std::string ReadString(const std::string& name) override;
-    void WriteString(const std::string& name, const std::string& value) override;
+    std::string readString(const std::string& name) override;
+    void writeString(const std::string& name, const std::string& value) override;
 };
 
 }  // namespace testsupport
