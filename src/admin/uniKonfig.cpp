@@ -89,7 +89,7 @@ bool TfrmKonfig::privTabShown() const {
 }
 
 void TfrmKonfig::showMessage(const std::string& text) {
-    ShowMessage(fromWire(text));
+    showMessageBox(fromWire(text));
 }
 
 std::optional<std::string> TfrmKonfig::inputBox(const std::string& caption,

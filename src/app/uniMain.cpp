@@ -226,14 +226,14 @@ bool TfrmMain::eventFilter(QObject* watched, QEvent* event) {
 
 void TfrmMain::closeEvent(QCloseEvent* event) {
     event->accept();
-    Application::Terminate();
+    Application::terminate();
 }
 
 void TfrmMain::FormCreate(const std::vector<std::string>& arguments) {
     guarded([&] {
         session_.ProxyHost() = settings_.readString("Proxy");
         if (session_.ProxyHost().empty()) {
-            ShowMessage(QStringLiteral("Bitte stellen Sie den Proxy ein!"));
+            showMessageBox(QStringLiteral("Bitte stellen Sie den Proxy ein!"));
             administration_.runFirstStartConfiguration();
         }
         session_.openConnection();
@@ -262,13 +262,13 @@ void TfrmMain::wsckDisconnect() {
 
 void TfrmMain::wsckError() {
     status[2]->setText(kNotConnected);
-    ShowMessage(QStringLiteral(
+    showMessageBox(QStringLiteral(
         "Während der Verbindung zum Pallidor Proxy ist ein Verbindungsfehler aufgetreten. "
         "Sie können versuchen, die Verbindung erneut aufzubauen!"));
     mnuDateiAnmelden->setEnabled(false);
     setErweitertEnabled(true);
     if (!Application::showMainForm()) {
-        Application::Terminate();
+        Application::terminate();
     }
 }
 
@@ -407,7 +407,7 @@ void TfrmMain::mnuInfoAboutClick() {
 // Reading the command line.
 
 void TfrmMain::showMessage(const std::string& text) {
-    ShowMessage(fromWire(text));
+    showMessageBox(fromWire(text));
 }
 
 void TfrmMain::beep() {
@@ -425,7 +425,7 @@ void TfrmMain::hideMainWindow() {
 }
 
 void TfrmMain::requestQuit() {
-    Application::Terminate();
+    Application::terminate();
 }
 
 }  // namespace pallidor

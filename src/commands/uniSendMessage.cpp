@@ -53,7 +53,7 @@ void TfrmSendMessage::keyPressEvent(QKeyEvent* event) {
 
 void TfrmSendMessage::cmdSendClick() {
     if (memMessage->toPlainText().isEmpty()) {
-        ShowMessage(QStringLiteral("Bitte geben Sie eine Nachricht ein!"));
+        showMessageBox(QStringLiteral("Bitte geben Sie eine Nachricht ein!"));
         return;
     }
     close();

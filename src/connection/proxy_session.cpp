@@ -27,7 +27,7 @@ void notify(const std::function<void()>& handler) {
 ProxySession::ProxySession(QObject* parent)
     : QObject(parent),
       wsck_(new ClientSocket(this)),
-      table_([] { Application::ProcessMessages(); }) {
+      table_([] { Application::processMessages(); }) {
     setObjectName(QStringLiteral("ProxySession"));
     named(wsck_, "wsck");
     wsck_->onConnect = [this] { wsckConnect(); };

@@ -21,7 +21,7 @@ namespace pallidor {
 struct SignIn::UpdateParts {
     HttpFetch http;
     DetachedStarter starter;
-    UpdateDownload download{http, starter, currentProgram(), [] { Application::Terminate(); }};
+    UpdateDownload download{http, starter, currentProgram(), [] { Application::terminate(); }};
 };
 
 SignIn::SignIn(ProxySession& session, Classroom& classroom, SignInView& view, QWidget* dialogParent)
@@ -84,10 +84,10 @@ LineEnd SignIn::onAuthStatus(const ParamList& line) {
         if (!loginPrompted_) {
             loginPrompted_ = true;
             login();
-            Application::ProcessMessages();
+            Application::processMessages();
             return LineEnd::Done;
         }
-        ShowMessage(QStringLiteral("Die Anmeldung am Proxy ist fehlgeschlagen!"));
+        showMessageBox(QStringLiteral("Die Anmeldung am Proxy ist fehlgeschlagen!"));
     } else {
         authLevel_ = level == "1" ? 1 : 2;
         view_.showAuthLevel(authLevel_);

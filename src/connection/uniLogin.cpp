@@ -47,7 +47,7 @@ TfrmLogin::TfrmLogin(QWidget* parent)
 
 void TfrmLogin::Button1Click() {
     if (txtUsername->text().isEmpty() || txtPassword->text().isEmpty()) {
-        ShowMessage(QStringLiteral("Bitte geben Sie Benutzername und Passwort ein!"));
+        showMessageBox(QStringLiteral("Bitte geben Sie Benutzername und Passwort ein!"));
         return;
     }
     Confirmed = true;

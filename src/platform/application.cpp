@@ -37,7 +37,7 @@ void Application::setShowMainForm(bool show) {
     gShowMainForm = show;
 }
 
-void Application::Terminate() {
+void Application::terminate() {
     gTerminated = true;
     // Leaves every running event loop, so an open modal dialog or message box closes as
     // cancelled and one opened later closes at once; main() does not enter its loop after this.
@@ -48,7 +48,7 @@ bool Application::terminated() {
     return gTerminated;
 }
 
-void Application::ProcessMessages() {
+void Application::processMessages() {
     QApplication::processEvents(QEventLoop::AllEvents);
 }
 

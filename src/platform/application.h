@@ -19,11 +19,11 @@ public:
 
     // Asks the application to end once control is back in the main event loop; every open
     // modal dialog closes as cancelled.
-    static void Terminate();
+    static void terminate();
     static bool terminated();
 
     // One pass over the pending events of the user-interface thread.
-    static void ProcessMessages();
+    static void processMessages();
 
     // The standard error box: the error's message, the title as caption, one OK.
     static void showException(const QString& message);

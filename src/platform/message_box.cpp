@@ -6,7 +6,7 @@
 
 namespace pallidor {
 
-void ShowMessage(const QString& text) {
+void showMessageBox(const QString& text) {
     QMessageBox box(QMessageBox::NoIcon, Application::title(), text, QMessageBox::Ok);
     box.exec();
 }

@@ -7,6 +7,6 @@ class QWidget;
 namespace pallidor {
 
 // The simple message box: the application's title as caption, the text, one OK; modal.
-void ShowMessage(const QString& text);
+void showMessageBox(const QString& text);
 
 }  // namespace pallidor
