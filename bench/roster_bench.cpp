@@ -55,7 +55,8 @@ void BM_Refresh(benchmark::State& state) {
     ClientRoster roster;
     ClientListModel model(roster);
     NullSink sink;
-    const RosterContext context{roster, sink, [] { return false; }};
+    const bool lockAllActive = false;
+    const RosterContext context{roster, sink, lockAllActive};
     for (auto _ : state) {
         refreshBranch(context, SplitQueryLine(text));
         readScreenful(model);
@@ -71,7 +72,8 @@ void BM_ClientUpdates(benchmark::State& state) {
     ClientRoster roster;
     ClientListModel model(roster);
     NullSink sink;
-    const RosterContext context{roster, sink, [] { return false; }};
+    const bool lockAllActive = false;
+    const RosterContext context{roster, sink, lockAllActive};
     refreshBranch(context, SplitQueryLine(refreshText(kRows, random)));
     std::vector<std::string> lines;
     for (int i = 0; i < kLines; ++i) {

@@ -19,6 +19,11 @@ namespace {
 // A command asked for by a dialog that may have nothing to send.
 using AskedCommand = std::optional<std::optional<std::string>>;
 
+// The command of a dialog closed with its OK button; nothing after cancelling.
+std::optional<std::string> ifAccepted(const QDialog& dialog, std::string command) {
+    return dialog.result() == QDialog::Accepted ? std::optional(std::move(command)) : std::nullopt;
+}
+
 }  // namespace
 
 CommandDialogs::CommandDialogs(Classroom& classroom, const SignIn& signIn, LineSink& proxy,
@@ -50,9 +55,7 @@ void CommandDialogs::sendAsked(const AskedCommand& command) {
 void CommandDialogs::sendKeys() {
     const AskedCommand command = execAndRead<TfrmSendKeys>(
         [](const TfrmSendKeys& dialog) {
-            return dialog.result() == QDialog::Accepted
-                       ? std::optional<std::string>(sendKeysCommand(dialog.keys()))
-                       : std::nullopt;
+            return ifAccepted(dialog, sendKeysCommand(dialog.keys()));
         },
         dialogParent_);
     sendAsked(command);
@@ -61,9 +64,7 @@ void CommandDialogs::sendKeys() {
 void CommandDialogs::shutdown() {
     const AskedCommand command = execAndRead<TfrmShutdown>(
         [](const TfrmShutdown& dialog) {
-            return dialog.result() == QDialog::Accepted
-                       ? std::optional<std::string>(shutdownCommand(dialog.mode()))
-                       : std::nullopt;
+            return ifAccepted(dialog, shutdownCommand(dialog.mode()));
         },
         signIn_.AuthLevel(), dialogParent_);
     sendAsked(command);

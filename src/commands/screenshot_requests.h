@@ -1,5 +1,5 @@
 #pragma once
-// The main window's screenshot bookkeeping: which computers were asked for their screen, the
+// The screenshots' bookkeeping: which computers were asked for their screen, the
 // one transfer accepted at a time, and its received bytes until they are shown.
 
 #include <functional>

@@ -5,16 +5,20 @@
 namespace pallidor {
 Classroom::Classroom(LineSink& proxy, SettingsStore& settings, ClassroomView& view,
                      QuitRequest& quit)
-    : proxy_(proxy), settings_(settings), view_(view), quit_(quit) {}
+    : proxy_(proxy),
+      settings_(settings),
+      view_(view),
+      quit_(quit),
+      rosterContext_{roster_, proxy_, lockAllActive_} {}
 
 std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTable& table) {
     std::vector<DispatchTable::Registration> registrations;
     registrations.push_back(table.add("refresh", [this](const ParamList& line) {
-        refreshBranch(rosterContext(), line);
+        refreshBranch(rosterContext_, line);
         runToDoActions(toDoActions_, roster_.rows(), proxy_, options_.quitAfterActions, quit_);
     }));
     registrations.push_back(table.add("clientupdate", [this](const ParamList& line) {
-        clientUpdateBranch(rosterContext(), line);
+        clientUpdateBranch(rosterContext_, line);
     }));
     registrations.push_back(table.add(
         "clientdelete", [this](const ParamList& line) { clientDeleteBranch(roster_, line); }));
@@ -27,10 +31,6 @@ std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTab
 void Classroom::readCommandLine(const std::vector<std::string>& arguments,
                                 CommandLinePorts& ports) {
     pallidor::readCommandLine(arguments, options_, toDoActions_, ports);
-}
-
-RosterContext Classroom::rosterContext() {
-    return RosterContext{roster_, proxy_, [this] { return lockAllActive_; }};
 }
 
 void Classroom::RequestClientList() {

@@ -64,7 +64,6 @@ private:
     // Every row in one line; true when rows whose IP cannot be sent were left out.
     bool sendToAllRows(std::string_view clientCommand);
     void setLockAll(std::string_view clientCommand, bool active);
-    RosterContext rosterContext();
 
     LineSink& proxy_;
     SettingsStore& settings_;
@@ -74,6 +73,7 @@ private:
     ToDoQueue toDoActions_;
     CommandLineOptions options_;
     bool lockAllActive_ = false;  // LockAllActive
+    const RosterContext rosterContext_;
 };
 
 }  // namespace pallidor

@@ -20,7 +20,7 @@ struct CommandLinePorts : QuitRequest {
     virtual bool connectionFailed() const = 0;
 };
 
-// Fields of the main window that the options set; written as each option is read, so that
+// What the options set, kept by the classroom; written as each option is read, so that
 // handlers running inside a message box see the options read before it.
 struct CommandLineOptions {
     std::string roomParam;          // RoomParam

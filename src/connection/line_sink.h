@@ -4,7 +4,7 @@
 
 namespace pallidor {
 
-// Where the logic hands its outgoing lines: the main window's SendToProxy.
+// Where the logic hands its outgoing lines: the proxy session's SendToProxy.
 class LineSink {
 public:
     // One complete line, ending in CR LF.

@@ -27,7 +27,7 @@ std::vector<std::string> RoomMembers(const ParamList& params) {
 void UpdateClient(const RosterContext& context, std::string_view ip, std::string_view computerName,
                   std::string_view userName, std::string_view locked) {
     const auto update = context.roster.UpdateClient(ip, computerName, userName, locked);
-    if (update == ClientRoster::Update::Inserted && context.lockAllActive()) {
+    if (update == ClientRoster::Update::Inserted && context.lockAllActive) {
         context.sink.SendToProxy(autoLockLine(ip));
     }
 }

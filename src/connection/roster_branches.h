@@ -12,11 +12,11 @@
 
 namespace pallidor {
 
-// What the client list reaches of the main window.
+// What the client list's branches reach of the classroom.
 struct RosterContext {
     ClientRoster& roster;
     LineSink& sink;
-    std::function<bool()> lockAllActive;
+    const bool& lockAllActive;  // LockAllActive, read as each row is added
 };
 
 // UpdateClient with the auto-lock line for a row added while locking all is in force.

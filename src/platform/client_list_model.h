@@ -1,5 +1,6 @@
 #pragma once
-// The client list as the list view shows it (an item model: Qt, no widgets): one row per computer, in the roster's order.
+// The client list as the list view shows it: one row per computer, in the roster's order.
+// An item model: Qt, but no widgets.
 
 #include <QAbstractTableModel>
 

@@ -16,7 +16,7 @@ namespace {
 TEST(HugeCounts, RefreshGivesTheListedRowsAndOneEmptyRowForAllUnlistedIndices) {
     ClientRoster roster;
     testsupport::SentLines sink;
-    refreshBranch(RosterContext{roster, sink, [] { return false; }},
+    refreshBranch(RosterContext{roster, sink, false},
                   SplitQueryLine("action,refresh,clientcount,2147483647,ip0,10.0.0.1,"
                                  "computername0,5043,ip1,10.0.0.2,computername1,5044"));
     ASSERT_EQ(roster.rowCount(), 3);

@@ -117,7 +117,7 @@ TEST(NumberedCounts, ACountReadFromItsKeyIsAsStrictAsTheReaderAsks) {
 TEST(NumberedCounts, RefreshReadsAnIndexBeyondHalfTheLinesFields) {
     ClientRoster roster;
     testsupport::SentLines lines;
-    refreshBranch(RosterContext{roster, lines, [] { return false; }},
+    refreshBranch(RosterContext{roster, lines, false},
                   SplitQueryLine("action,refresh,clientcount,10,ip9,1.2.3.4,computername9,5043"));
     ASSERT_EQ(roster.rowCount(), 2);
     EXPECT_EQ(roster.row(0).ip, "");  // indices 0 to 8 have no keys: one empty row

@@ -51,7 +51,7 @@ protected:
     ClientRoster roster_;
     testsupport::SentLines sink_;
     bool lockAll_ = false;
-    RosterContext context_{roster_, sink_, [this] { return lockAll_; }};
+    RosterContext context_{roster_, sink_, lockAll_};
     std::string selectedRoom_;
     int settingsReads_ = 0;
 };
