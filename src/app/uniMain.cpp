@@ -352,21 +352,29 @@ void TfrmMain::tlbUnlockAllClick() {
 }
 
 // One item per row, remembering the row's position at the time the menu opens.
-void TfrmMain::fillSingleComputerMenu(QMenu* menu, std::string_view clientCommand) {
+void TfrmMain::fillSingleComputerMenu(QMenu* menu, void (TfrmMain::*click)(int position)) {
     menu->clear();
     for (int row = 0; row < roster().rowCount(); ++row) {
         QAction* item = menu->addAction(fromWire(roster().row(row).computerName));
         connectGuarded(item, &QAction::triggered, this,
-                       [this, row, clientCommand] { classroom_.sendToRowAt(row, clientCommand); });
+                       [this, row, click] { (this->*click)(row); });
     }
 }
 
 void TfrmMain::mnuClientsLockPopup() {
-    fillSingleComputerMenu(mnuClientsLock, kLockCommand);
+    fillSingleComputerMenu(mnuClientsLock, &TfrmMain::mnuClientsSelectedLock);
 }
 
 void TfrmMain::mnuClientsUnlockPopup() {
-    fillSingleComputerMenu(mnuClientsUnlock, kUnlockCommand);
+    fillSingleComputerMenu(mnuClientsUnlock, &TfrmMain::mnuClientsSelectedUnLock);
+}
+
+void TfrmMain::mnuClientsSelectedLock(int position) {
+    classroom_.sendToRowAt(position, kLockCommand);
+}
+
+void TfrmMain::mnuClientsSelectedUnLock(int position) {
+    classroom_.sendToRowAt(position, kUnlockCommand);
 }
 
 void TfrmMain::tlbRunClick() {

@@ -50,7 +50,7 @@ private:
     void buildClientList();
     void buildStatusBar();
     QToolButton* addToolButton(const QString& caption, int picture);
-    void fillSingleComputerMenu(QMenu* menu, std::string_view clientCommand);
+    void fillSingleComputerMenu(QMenu* menu, void (TfrmMain::*click)(int position));
     void setErweitertEnabled(bool enabled);
     // The row with the list's focus mark, or -1.
     int focusedRow() const;
@@ -67,6 +67,9 @@ private:
     void mnuErweitertRestartClick();
     void mnuClientsLockPopup();
     void mnuClientsUnlockPopup();
+    // An item of the lock or unlock menu, by the position it was given when the menu opened.
+    void mnuClientsSelectedLock(int position);
+    void mnuClientsSelectedUnLock(int position);
     void tlbRunClick();
     void tlbMessageClick();
     void tlbShutdownClick();
