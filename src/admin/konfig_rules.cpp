@@ -23,7 +23,9 @@ bool KonfigRules::cmdOKClick(std::string& proxyHost) {
     }
     settings_.writeString("Proxy", proxy);
     if (view_.roomTabShown()) {
-        settings_.writeString("selectedroom", roomsView_.localRoom());
+        if (const std::optional<std::string> room = rooms.localRoomToStore()) {
+            settings_.writeString("selectedroom", *room);
+        }
     }
     settings_.writeString("screenshotsize", screenshotSizeSetting(local_.screenshotSize()));
     settings_.writeString("screenshotresize", resizeSetting(local_.resizeTicked()));

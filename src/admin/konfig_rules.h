@@ -51,7 +51,6 @@ public:
           rooms(roomsView, sink, dialogs, settings),
           view_(view),
           local_(local),
-          roomsView_(roomsView),
           sink_(sink),
           dialogs_(dialogs),
           settings_(settings) {}
@@ -59,7 +58,8 @@ public:
     // The two requests, the local settings into the fields, new-user mode. A stored value
     // that is not text throws and leaves the rest undone.
     void FormCreate();
-    // Stores the local settings, sets `proxyHost` and sends the invisible lists. False when
+    // Stores the local settings (the local room once a room list has arrived), sets
+    // `proxyHost` and sends the invisible lists (once they have arrived). False when
     // the dialog stays open: no proxy address given (after the message). A failed write
     // throws, with what was written before it kept and `proxyHost` unchanged.
     bool cmdOKClick(std::string& proxyHost);
@@ -71,7 +71,6 @@ public:
 private:
     KonfigView& view_;
     LocalView& local_;
-    RoomsView& roomsView_;
     LineSink& sink_;
     DialogPorts& dialogs_;
     SettingsStore& settings_;

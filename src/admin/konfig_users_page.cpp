@@ -134,7 +134,7 @@ void KonfigUsersPage::setDescription(const std::string& text) {
 }
 
 void KonfigUsersPage::setUsers(const std::vector<std::string>& rows) {
-    setListRows(lstUsers, rows);
+    setSortedListRows(lstUsers, rows);
 }
 
 }  // namespace pallidor

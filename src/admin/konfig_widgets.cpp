@@ -1,7 +1,9 @@
 #include "admin/konfig_widgets.h"
 
+#include <QCollator>
 #include <QMouseEvent>
 #include <QSignalBlocker>
+#include <algorithm>
 
 #include "platform/text_codec.h"
 #include "platform/widget_wiring.h"
@@ -32,6 +34,21 @@ private:
     int row_ = -1;
 };
 
+QStringList wireRows(const std::vector<std::string>& rows) {
+    QStringList texts;
+    texts.reserve(static_cast<qsizetype>(rows.size()));
+    for (const std::string& row : rows) {
+        texts << fromWire(row);
+    }
+    return texts;
+}
+
+void replaceRows(QListWidget* list, const QStringList& texts) {
+    const QSignalBlocker quiet(list);
+    list->clear();
+    list->addItems(texts);
+}
+
 }  // namespace
 
 QLabel* wrappedLabel(const QString& text, const char* name, QWidget* parent) {
@@ -49,11 +66,17 @@ std::vector<std::string> listRows(const QListWidget* list) {
 }
 
 void setListRows(QListWidget* list, const std::vector<std::string>& rows) {
-    const QSignalBlocker quiet(list);
-    list->clear();
-    for (const std::string& row : rows) {
-        list->addItem(fromWire(row));
-    }
+    replaceRows(list, wireRows(rows));
+}
+
+void setSortedListRows(QListWidget* list, const std::vector<std::string>& rows) {
+    QStringList texts = wireRows(rows);
+    QCollator german(QLocale(QLocale::German, QLocale::Germany));
+    german.setCaseSensitivity(Qt::CaseInsensitive);
+    std::stable_sort(texts.begin(), texts.end(), [&german](const QString& a, const QString& b) {
+        return german.compare(a, b) < 0;
+    });
+    replaceRows(list, texts);
 }
 
 int selectedListRow(const QListWidget* list) {
@@ -64,6 +87,9 @@ int selectedListRow(const QListWidget* list) {
 void removeListRow(QListWidget* list, int row) {
     const QSignalBlocker quiet(list);
     delete list->takeItem(row);
+    // The view moves its selection to the next row; the next press of the button would
+    // remove that row, which nobody chose.
+    list->selectionModel()->clear();
 }
 
 void connectRowSelected(QListWidget* list, QObject* context,

@@ -106,6 +106,7 @@ void Rooms::UpdateCurrentRoom() {
 void Rooms::sendSubclassList(const ParamList& line) {
     const std::vector<std::string> rooms = RoomMembers(line);
     view_.setRooms(rooms);
+    listed_ = true;
     view_.selectLocalRoom(localRoomChoice(rooms, settings_.readString("selectedroom")));
 }
 
@@ -115,6 +116,13 @@ void Rooms::sendSubclass(const ParamList& line) {
     } catch (const ConversionError&) {
         // A count that is not a number leaves the computers as they are, without a message.
     }
+}
+
+std::optional<std::string> Rooms::localRoomToStore() const {
+    if (!listed_) {
+        return std::nullopt;
+    }
+    return view_.localRoom();
 }
 
 }  // namespace pallidor

@@ -2,6 +2,7 @@
 // The rooms tab: this console's own room, chosen from the proxy's room list, and the editing
 // of one room's computers, sent whole after every change. Names travel hex-encoded.
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -68,6 +69,10 @@ public:
     // "sendsubclass": refills the computers; a count that is not a number changes nothing.
     void sendSubclass(const ParamList& line);
 
+    // The local room for OK to store; nothing until a room list has filled the tab in this
+    // dialog, so that an early OK keeps the stored room instead of listing every computer.
+    std::optional<std::string> localRoomToStore() const;
+
 private:
     // False, after the message, when no room name has been given.
     bool roomNamed();
@@ -76,6 +81,7 @@ private:
     LineSink& sink_;
     DialogPorts& dialogs_;
     SettingsStore& settings_;
+    bool listed_ = false;
 };
 
 }  // namespace pallidor

@@ -1,7 +1,5 @@
 #include "admin/user_accounts.h"
 
-#include <algorithm>
-
 #include "admin/configure_line.h"
 #include "protocol/text_helpers.h"
 
@@ -26,13 +24,6 @@ std::string getUsersLine() {
     return configureLine("getusers").line();
 }
 
-std::vector<std::string> sortedUserNames(std::vector<std::string> names) {
-    std::stable_sort(names.begin(), names.end(), [](const std::string& a, const std::string& b) {
-        return asciiLower(a) < asciiLower(b);
-    });
-    return names;
-}
-
 void UserAccounts::cmbPermissionChange() {
     view_.setDescription(permissionDescription(view_.permission()));
 }
@@ -48,9 +39,10 @@ void UserAccounts::cmdNewUserClick() {
 }
 
 void UserAccounts::lstUsersClick(const std::string& row) {
+    // A name that cannot be sent throws here, before the tab leaves the mode it is in.
+    sink_.SendToProxy(configureLine("userdetail").add("username", row).line());
     view_.setAddCaption(wireText("Benutzer ä&ndern"));
     view_.setDeleteEnabled(true);
-    sink_.SendToProxy(configureLine("userdetail").add("username", row).line());
     view_.setUserName(row);
     view_.setUserNameReadOnly(true);
     view_.clearPasswords();
@@ -76,7 +68,7 @@ void UserAccounts::cmdDeleteUserClick() {
 
 void UserAccounts::sendUsers(const ParamList& line) {
     const ParamIndex reply(line);
-    view_.setUsers(sortedUserNames(NumberedList(reply, "usercount").values("user")));
+    view_.setUsers(NumberedList(reply, "usercount").values("user"));
 }
 
 void UserAccounts::userDetail(const ParamList& line) {

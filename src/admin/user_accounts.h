@@ -22,9 +22,6 @@ std::string permissionDescription(int selection);
 // "action,configure,caction,getusers": asks for the whole user list.
 std::string getUsersLine();
 
-// The rows as the sorted list box keeps them: alphabetical, ASCII letters folded.
-std::vector<std::string> sortedUserNames(std::vector<std::string> names);
-
 // The fields of the tab. The permission is a selection index, -1 for none.
 class UsersView {
 public:
@@ -39,7 +36,7 @@ public:
     virtual int permission() const = 0;
     virtual void setPermission(int selection) = 0;
     virtual void setDescription(const std::string& text) = 0;
-    // Replaces the rows, in this order, with none selected.
+    // Replaces the rows, with none selected; the sorted list box places each row itself.
     virtual void setUsers(const std::vector<std::string>& rows) = 0;
 
 protected:
@@ -53,6 +50,8 @@ public:
 
     void cmbPermissionChange();
     void cmdNewUserClick();
+    // Change-user mode for `row`, entered once its detail request went out: a name that
+    // cannot be sent throws UnsendableField and leaves the tab in the mode it was in.
     void lstUsersClick(const std::string& row);
     void cmdAddClick();
     void cmdDeleteUserClick();

@@ -14,6 +14,9 @@ using pallidor::updateInvisibleLine;
 const std::string kSettingsReply =
     "action,configure,caction,SendSettings,privusercount,2,privuser0,abc,privuser1,def,"
     "privhostcount,1,privhost0,PC-A";
+// "Raum 1" and "Raum 2".
+const std::string kRoomListReply =
+    "action,sendsubclasslist,subclasscount,2,subclass0,5261756D2031,subclass1,5261756D2032";
 
 TEST(UpdateInvisibleLine, IsBuiltPieceByPiece) {
     EXPECT_EQ(updateInvisibleLine({"abc"}, {"PC-A", "PC-B"}),
@@ -144,7 +147,7 @@ TEST(InvisibleButtons, AddWhatTheInputBoxGivesAndDeleteTheSelection) {
 struct OkCase {
     const char* name;
     std::string proxy;
-    bool roomTab, privTab, listsArrived;
+    bool roomTab, privTab, repliesArrived;  // the invisible lists and the room list
     bool closes;
     std::vector<std::string> written;
     std::vector<std::string> lines;
@@ -160,8 +163,9 @@ TEST_P(OkButton, StoresSetsTheHostAndSendsTheLists) {
     k.view.privTab = c.privTab;
     k.view.size = ScreenshotSize::Size1024;
     k.view.ticked = false;
-    if (c.listsArrived) {
+    if (c.repliesArrived) {
         k.rules.invisible.sendSettings(SplitQueryLine(kSettingsReply));
+        k.rules.rooms.sendSubclassList(SplitQueryLine(kRoomListReply));
         k.sink.lines.clear();
     }
     k.dialogs.answers = {std::string("PC-B")};
@@ -198,27 +202,38 @@ INSTANTIATE_TEST_SUITE_P(
         OkCase{"EmptyProxyStaysOpen", "", true, true, true, false, {}, {}},
         OkCase{"BlanksPass", "  ", true, true, true, true, kAllValues, {kInvisible}},
         OkCase{"LocalTabOnly", "p", false, false, true, true, kNoRoom, {}},
-        // Before the proxy's lists have arrived there is nothing to send: sending
-        // the empty lists would wipe the proxy's.
-        OkCase{"ListsNotYetArrived", "p", true, true, false, true, kAllValues, {}}),
+        // Before the proxy's lists have arrived there is nothing to send or store: the empty
+        // lists would wipe the proxy's, the empty room would list every computer.
+        OkCase{"RepliesNotYetArrived", "p", true, true, false, true, kNoRoom, {}}),
     [](const auto& info) { return std::string(info.param.name); });
 
-TEST(OkButton, StoresTheSelectedLocalRoomOrNone) {
+TEST(OkButton, StoresTheSelectedLocalRoomOrNoneOnceTheRoomListArrived) {
     Konfig k;
     k.view.proxyText = "p";
+    k.settings.values["selectedroom"] = "Raum 9";
     std::string host;
     k.rules.cmdOKClick(host);
+    EXPECT_EQ(k.settings.values.at("selectedroom"), "Raum 9");
+    k.rules.rooms.sendSubclassList(SplitQueryLine(kRoomListReply));
+    k.rules.cmdOKClick(host);
     EXPECT_EQ(k.settings.values.at("selectedroom"), "");
-    k.view.setRooms({"Raum 1", "Raum 2"});
     k.view.selectLocalRoom(2);
     k.rules.cmdOKClick(host);
     EXPECT_EQ(k.settings.values.at("selectedroom"), "Raum 2");
+    // A room list whose count is no number fills nothing, in a dialog not yet filled either.
+    Konfig early;
+    early.view.proxyText = "p";
+    EXPECT_THROW(early.rules.rooms.sendSubclassList(SplitQueryLine("action,sendsubclasslist")),
+                 pallidor::ConversionError);
+    early.rules.cmdOKClick(host);
+    EXPECT_EQ(early.settings.values.count("selectedroom"), 0u);
 }
 
 TEST(OkButton, AFailedWriteKeepsWhatWasWrittenAndStaysOpen) {
     Konfig k;
     k.view.proxyText = "p";
     k.rules.invisible.sendSettings(SplitQueryLine(kSettingsReply));
+    k.rules.rooms.sendSubclassList(SplitQueryLine(kRoomListReply));
     k.sink.lines.clear();
     k.settings.refused = {"screenshotsize"};
     std::string host = "old";

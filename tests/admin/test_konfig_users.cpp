@@ -53,6 +53,29 @@ TEST(UserModes, ChangeUserAsksForTheDetailAndKeepsTheLevelUntilTheReply) {
     EXPECT_EQ(k.sink.lines[0], "action,configure,caction,userdetail,username,\"frau meier\"\r\n");
 }
 
+// The detail request is built first: a name it cannot carry leaves either mode as it was.
+TEST(UserModes, ARowThatCannotBeSentLeavesTheModeAsItWas) {
+    for (const bool changing : {false, true}) {
+        Konfig k = worked();
+        if (changing) {
+            k.rules.users.lstUsersClick("anna");
+        } else {
+            k.rules.users.cmdNewUserClick();
+            k.view.user = "neu";  // typed
+        }
+        k.sink.lines.clear();
+        const FakeView before = k.view;
+        for (const char* row : {"a\nb", "a\rb", "zu\r\nlang"}) {
+            EXPECT_THROW(k.rules.users.lstUsersClick(row), pallidor::UnsendableField) << row;
+        }
+        EXPECT_EQ(k.view.addCaption, before.addCaption) << changing;
+        EXPECT_EQ(k.view.deleteEnabled, before.deleteEnabled) << changing;
+        EXPECT_EQ(k.view.user, before.user) << changing;
+        EXPECT_EQ(k.view.userReadOnly, before.userReadOnly) << changing;
+        EXPECT_TRUE(k.sink.lines.empty()) << changing;
+    }
+}
+
 TEST(UserModes, DescriptionsByLevel) {
     EXPECT_EQ(permissionDescription(0),
               "Der Nutzer ist deaktiviert. Er kann sich nicht mehr anmelden!");
@@ -164,7 +187,7 @@ struct UsersReply {
 
 class SendUsers : public testing::TestWithParam<UsersReply> {};
 
-TEST_P(SendUsers, RefillsTheSortedList) {
+TEST_P(SendUsers, RefillsTheList) {
     Konfig k = worked();
     k.view.users = {"old"};
     k.rules.users.sendUsers(SplitQueryLine(GetParam().line));
@@ -176,9 +199,10 @@ TEST_P(SendUsers, RefillsTheSortedList) {
 INSTANTIATE_TEST_SUITE_P(
     Replies, SendUsers,
     testing::Values(
-        UsersReply{"Sorted",
+        // The sorted list box places them.
+        UsersReply{"AsReceived",
                    "action,configure,caction,sendusers,usercount,3,user0,zoe,user1,Bert,user2,anna",
-                   {"anna", "Bert", "zoe"}},
+                   {"zoe", "Bert", "anna"}},
         UsersReply{"Zero", "action,configure,caction,sendusers,usercount,0,user0,x", {}},
         UsersReply{"Negative", "action,configure,caction,sendusers,usercount,-2", {}},
         UsersReply{

@@ -1,6 +1,6 @@
 // The configuration dialog in the real main window under the offscreen platform: the first
 // start without a proxy address, and the menu opening against the simulated proxy, with the
-// settings in a real INI file.
+// settings in a real INI file; its lists and buttons worked by mouse and by keyboard.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,7 @@
 #include <QMessageBox>
 #include <QPointer>
 #include <QSettings>
+#include <QTabBar>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -22,12 +23,16 @@
 #include "platform/input_box.h"
 #include "platform/registry_settings.h"
 #include "platform/tftp_server.h"
+#include "protocol/hex_text.h"
 #include "protocol/query_line.h"
 #include "sent_lines.h"
 #include "sim_proxy.h"
 
 namespace {
 
+using pallidor::KonfigInvisiblePage;
+using pallidor::KonfigRoomsPage;
+using pallidor::KonfigUsersPage;
 using pallidor::TfrmKonfig;
 using testsupport::ModalMatch;
 using testsupport::ModalScript;
@@ -53,6 +58,45 @@ QStringList rows(const QListWidget* list) {
         rows << list->item(row)->text();
     }
     return rows;
+}
+
+// How a person works the dialog: with the mouse, or with the keyboard alone, each key sent to
+// whatever has the focus right after the one before.
+enum class Hand { Mouse, Keyboard };
+
+std::string handName(Hand hand) {
+    return hand == Hand::Mouse ? "Mouse" : "Keyboard";
+}
+void PrintTo(Hand hand, std::ostream* os) {
+    *os << handName(hand);
+}
+
+void type(const std::vector<QKeyCombination>& keys) {
+    for (const QKeyCombination key : keys) {
+        QWidget* focus = QApplication::focusWidget();
+        ASSERT_NE(focus, nullptr) << "no widget has the focus for the keys";
+        QTest::keyClick(focus, key.key(), key.keyboardModifiers());
+    }
+}
+
+void click(QWidget* widget, QPoint at = {}) {
+    QTest::mouseClick(widget, Qt::LeftButton, {}, at.isNull() ? widget->rect().center() : at);
+}
+
+// A click on the row, or Home and Space in the list.
+void selectFirstRow(QListWidget* list, Hand hand) {
+    if (hand == Hand::Mouse) {
+        click(list->viewport(), list->visualItemRect(list->item(0)).center());
+    } else {
+        list->setFocus(Qt::TabFocusReason);
+        type({Qt::Key_Home, Qt::Key_Space});
+    }
+    ASSERT_EQ(list->selectedItems(), QList<QListWidgetItem*>{list->item(0)})
+        << list->objectName().toStdString() << ": the first row is not selected";
+}
+
+void pressOk(TfrmKonfig& dialog, Hand hand) {
+    hand == Hand::Mouse ? click(dialog.cmdOK) : type({Qt::Key_Return});
 }
 
 class KonfigWindow : public testing::Test {
@@ -87,6 +131,21 @@ protected:
         testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
         window_->FormCreate({});
         window_->show();
+    }
+
+    // Starts against `proxy` and waits until the configuration can be opened.
+    void startSignedIn(simproxy::SimProxy& proxy) {
+        store(QStringLiteral("Proxy"), QString::fromLatin1(kAddress));
+        start();
+        ASSERT_TRUE(proxy.waitForLine("action,refresh"));
+        ASSERT_TRUE(waitFor(QStringLiteral("the menu \"Erweitert\" to be enabled"), [&] {
+            return testsupport::namedChild<QMenu>(*window_, "mnuErweitert")
+                ->menuAction()
+                ->isEnabled();
+        }));
+    }
+    void openKonfig() {
+        testsupport::namedChild<QAction>(*window_, "mnuErweitertKonfig")->trigger();
     }
 
     QTemporaryDir dir_;
@@ -163,13 +222,8 @@ TEST_F(KonfigWindow, FirstStartOkStoresTheAddressAndConnectsToIt) {
 TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
     simproxy::SimProxy proxy;
     ASSERT_TRUE(proxy.listen(QHostAddress(QString::fromLatin1(kAddress))));
-    store(QStringLiteral("Proxy"), QString::fromLatin1(kAddress));
     store(QStringLiteral("selectedroom"), QStringLiteral("Raum 2"));
-    start();
-    ASSERT_TRUE(proxy.waitForLine("action,refresh"));
-    ASSERT_TRUE(waitFor(QStringLiteral("the menu \"Erweitert\" to be enabled"), [&] {
-        return testsupport::namedChild<QMenu>(*window_, "mnuErweitert")->menuAction()->isEnabled();
-    }));
+    startSignedIn(proxy);
     const qsizetype before = proxy.lines().size();
 
     // Each step names its widget: the input boxes are told apart from the dialog beneath them.
@@ -228,7 +282,7 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
         })
         .answerInput(QStringLiteral("PC 09"), QString::fromUtf8("PC hinzufügen"))
         .answerInput(QStringLiteral("abc"), QString::fromUtf8("Benutzer hinzufügen"));
-    testsupport::namedChild<QAction>(*window_, "mnuErweitertKonfig")->trigger();
+    openKonfig();
 
     EXPECT_TRUE(script.done());
     EXPECT_EQ(window_->findChild<pallidor::TfrmKonfig*>(), nullptr);
@@ -319,6 +373,193 @@ TEST_F(KonfigWindow, InputBoxLimitsItsLineAndNamesItsButtons) {
     EXPECT_EQ(ok, QStringLiteral("OK"));
     EXPECT_EQ(cancel, QStringLiteral("Abbrechen"));
     EXPECT_EQ(maxLength, 255);
+}
+
+class KonfigByHand : public KonfigWindow, public testing::WithParamInterface<Hand> {};
+
+// Every list with a delete button: after the first press nothing is selected or current, so a
+// second press removes nothing more.
+TEST_P(KonfigByHand, ASecondDeleteRemovesNothingMore) {
+    const Hand hand = GetParam();
+    simproxy::SimProxy proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress(QString::fromLatin1(kAddress))));
+    proxy.classroom().invisibleUsers = {"lehrer1", "lehrer2"};
+    proxy.classroom().invisibleHosts = {"PC-A", "PC-B"};
+    startSignedIn(proxy);
+    const auto nothingChosen = [](const QListWidget* list) {
+        EXPECT_TRUE(list->selectedItems().isEmpty()) << list->objectName().toStdString();
+        EXPECT_EQ(list->currentItem(), nullptr) << list->objectName().toStdString();
+    };
+
+    ModalScript script;
+    script.then<TfrmKonfig>([&](TfrmKonfig& dialog) {
+        KonfigRoomsPage& rooms = *dialog.tbsRoom;
+        KonfigInvisiblePage& invisible = *dialog.tbsPriv;
+        ASSERT_TRUE(waitFor(QStringLiteral("the invisible lists and the rooms"), [&] {
+            return invisible.lstInvPC->count() == 2 && invisible.lstInvUser->count() == 2 &&
+                   rooms.lstRooms->count() == 2;
+        }));
+
+        // "PC &entfernen", twice, after the first computer of Raum 1 was selected.
+        QTabBar* tabs = dialog.PageControl1->tabBar();
+        hand == Hand::Mouse ? click(tabs, tabs->tabRect(2).center())
+                            : type({Qt::AltModifier | Qt::Key_R});
+        ASSERT_EQ(dialog.PageControl1->currentWidget(), &rooms);
+        selectFirstRow(rooms.lstRooms, hand);
+        ASSERT_TRUE(waitFor(QStringLiteral("the computers of Raum 1"), [&] {
+            return rows(rooms.lstRoomPCs) ==
+                   QStringList{QStringLiteral("PC01"), QStringLiteral("PC02")};
+        }));
+        proxy.skipReceivedLines();
+        selectFirstRow(rooms.lstRoomPCs, hand);
+        for (int press = 0; press < 2; ++press) {
+            hand == Hand::Mouse ? click(rooms.Button4) : type({Qt::AltModifier | Qt::Key_E});
+        }
+        const std::optional<QByteArray> first =
+            proxy.waitForLine("action,configure,caction,setsubclasslist,");
+        const std::optional<QByteArray> second =
+            proxy.waitForLine("action,configure,caction,setsubclasslist,");
+        ASSERT_TRUE(first && second) << "the room was not sent twice";
+        EXPECT_EQ(first->toStdString(),
+                  std::string("action,configure,caction,setsubclasslist,subclass,"
+                              "5261756D2031,subclass0,50433032,subclasscount,1"));
+        EXPECT_EQ(second->toStdString(), first->toStdString());
+        EXPECT_EQ(rows(rooms.lstRoomPCs), QStringList{QStringLiteral("PC02")});
+        nothingChosen(rooms.lstRoomPCs);
+
+        // "Löschen" under each invisible list, twice, after its first entry was selected.
+        hand == Hand::Mouse ? click(tabs, tabs->tabRect(1).center())
+                            : type({Qt::ControlModifier | Qt::ShiftModifier | Qt::Key_Backtab});
+        ASSERT_EQ(dialog.PageControl1->currentWidget(), &invisible);
+        for (const auto& [list, del] : {std::pair{invisible.lstInvPC, invisible.cmdPCDel},
+                                        std::pair{invisible.lstInvUser, invisible.cmdUserDel}}) {
+            selectFirstRow(list, hand);
+            if (hand == Hand::Mouse) {
+                click(del);
+                click(del);
+            } else {
+                type({Qt::Key_Tab, Qt::Key_Tab});
+                ASSERT_EQ(QApplication::focusWidget(), del) << "Tab did not reach Löschen";
+                type({Qt::Key_Space, Qt::Key_Space});
+            }
+            EXPECT_EQ(list->count(), 1) << list->objectName().toStdString();
+            nothingChosen(list);
+        }
+        pressOk(dialog, hand);
+    });
+    openKonfig();
+
+    EXPECT_TRUE(script.done());
+    const std::optional<QByteArray> lists =
+        proxy.waitForLine("action,configure,caction,updateinvisible,");
+    ASSERT_TRUE(lists) << "OK sent no invisible lists";
+    EXPECT_EQ(lists->toStdString(), "action,configure,caction,updateinvisible,privuser0," +
+                                        pallidor::StrToHexStr("lehrer2") + ",privhost0," +
+                                        pallidor::StrToHexStr("PC-B") +
+                                        ",invusercount,1,invhostcount,1");
+}
+
+// Until the room list has filled the rooms tab there is no room to store: OK keeps the stored
+// one instead of storing "all computers".
+TEST_P(KonfigByHand, OkBeforeTheRoomListArrivedKeepsTheStoredRoom) {
+    simproxy::SimProxy proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress(QString::fromLatin1(kAddress))));
+    store(QStringLiteral("selectedroom"), QStringLiteral("Raum 2"));
+    store(QStringLiteral("screenshotsize"), QStringLiteral("1024 "));
+    startSignedIn(proxy);
+    proxy.state().answerRequests = false;
+    proxy.skipReceivedLines();
+
+    ModalScript script;
+    script.then<TfrmKonfig>([&](TfrmKonfig& dialog) {
+        ASSERT_TRUE(proxy.waitForLine("action,getsubclasslist")) << "no room list asked for";
+        EXPECT_TRUE(dialog.PageControl1->isTabVisible(2));
+        EXPECT_EQ(dialog.tbsRoom->cmbLocalRoom->count(), 0);
+        pressOk(dialog, GetParam());
+    });
+    openKonfig();
+
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(window_->findChild<pallidor::TfrmKonfig*>(), nullptr) << "OK left the dialog open";
+    EXPECT_EQ(stored(QStringLiteral("screenshotsize")).toString(), QStringLiteral("800"));
+    EXPECT_EQ(stored(QStringLiteral("selectedroom")).toString(), QStringLiteral("Raum 2"));
+}
+
+INSTANTIATE_TEST_SUITE_P(Hands, KonfigByHand, testing::Values(Hand::Mouse, Hand::Keyboard),
+                         [](const auto& info) { return handName(info.param); });
+
+// A row whose name cannot be sent is refused before the tab changes its mode: the typed name
+// stays, editable, and "Benutzer &löschen" stays disabled.
+TEST_F(KonfigWindow, AnUnsendableAccountNameLeavesTheTabAsItWas) {
+    simproxy::SimProxy proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress(QString::fromLatin1(kAddress))));
+    startSignedIn(proxy);
+    QString refusal;
+
+    ModalScript script;
+    script
+        .then<TfrmKonfig>([&](TfrmKonfig& dialog) {
+            KonfigUsersPage& users = *dialog.tbsUser;
+            ASSERT_TRUE(waitFor(QStringLiteral("the account admin"), [&] {
+                return rows(users.lstUsers) == QStringList{QStringLiteral("admin")};
+            }));
+            ASSERT_TRUE(proxy.sendLine(
+                "action,configure,caction,sendusers,usercount,2,user0,admin,user1,\"zu\nlang\""));
+            ASSERT_TRUE(waitFor(QStringLiteral("the second account"),
+                                [&] { return users.lstUsers->count() == 2; }));
+            ASSERT_EQ(users.lstUsers->item(1)->text(), QStringLiteral("zu\nlang"));
+            click(users.edtUsername);
+            QTest::keyClicks(users.edtUsername, QStringLiteral("neu"));
+
+            click(users.lstUsers->viewport(),
+                  users.lstUsers->visualItemRect(users.lstUsers->item(1)).center());
+            EXPECT_EQ(refusal, QStringLiteral("Ein Feld enthält einen Zeilenumbruch oder ein "
+                                              "NUL-Zeichen und kann nicht gesendet werden."));
+            EXPECT_EQ(users.cmdAdd->text(), QStringLiteral("Benutzer &hinzufügen"));
+            EXPECT_FALSE(users.cmdDeleteUser->isEnabled());
+            EXPECT_EQ(users.edtUsername->text(), QStringLiteral("neu"));
+            EXPECT_FALSE(users.edtUsername->isReadOnly());
+            click(users.cmdDeleteUser);
+
+            // A row that can be sent is taken as before; its request follows anything the
+            // delete button might have sent.
+            proxy.skipReceivedLines();
+            click(users.lstUsers->viewport(),
+                  users.lstUsers->visualItemRect(users.lstUsers->item(0)).center());
+            EXPECT_TRUE(proxy.waitForLine("action,configure,caction,userdetail,username,admin"));
+            EXPECT_EQ(users.cmdAdd->text(), QStringLiteral("Benutzer ä&ndern"));
+            dialog.reject();
+        })
+        .acceptMessage(&refusal);
+    openKonfig();
+
+    EXPECT_TRUE(script.done());
+    for (const QByteArray& line : proxy.lines()) {
+        EXPECT_FALSE(line.startsWith("action,configure,caction,deleteuser")) << line.data();
+    }
+}
+
+// The accounts stand as a German sorted list box keeps them: umlauts among their letters,
+// case ignored, equal names in the order received.
+TEST_F(KonfigWindow, AccountsStandInGermanAlphabeticalOrder) {
+    simproxy::SimProxy proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress(QString::fromLatin1(kAddress))));
+    for (const char* name :
+         {"zeta", "\xC4rger", "anna", "\xE4rger", "Bert", "Anna", "\xD6l", "Ober", "ara"}) {
+        proxy.classroom().accounts.push_back({name, "x", 1});
+    }
+    startSignedIn(proxy);
+
+    ModalScript script;
+    script.then<TfrmKonfig>([&](TfrmKonfig& dialog) {
+        ASSERT_TRUE(waitFor(QStringLiteral("every account"),
+                            [&] { return dialog.tbsUser->lstUsers->count() == 10; }));
+        EXPECT_EQ(rows(dialog.tbsUser->lstUsers).join(QStringLiteral(", ")).toStdString(),
+                  "admin, anna, Anna, ara, Ärger, ärger, Bert, Ober, Öl, zeta");
+        dialog.reject();
+    });
+    openKonfig();
+    EXPECT_TRUE(script.done());
 }
 
 }  // namespace
