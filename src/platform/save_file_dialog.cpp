@@ -7,7 +7,7 @@
 namespace pallidor {
 
 SaveFileDialog::SaveFileDialog(QWidget* parent) : QFileDialog(parent) {
-    // A native dialog would check the folder, or not, after its own rules.
+    // The folder check below runs only in Qt's own dialog, never in a desktop's.
     setOption(QFileDialog::DontUseNativeDialog);
     setAcceptMode(QFileDialog::AcceptSave);
     setFileMode(QFileDialog::AnyFile);
