@@ -12,6 +12,7 @@
 #include "admin/uniAbout.h"
 #include "app/toolbar_pictures.h"
 #include "platform/application.h"
+#include "platform/chosen_row_tree_view.h"
 #include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "platform/widget_wiring.h"
@@ -163,7 +164,7 @@ void TfrmMain::buildToolBar() {
 }
 
 void TfrmMain::buildClientList() {
-    lvwClients = new QTreeView(this);
+    lvwClients = new ChosenRowTreeView(this);
     named(lvwClients, "lvwClients");
     lvwClients->setModel(&model_);
     lvwClients->setRootIsDecorated(false);

@@ -3,7 +3,6 @@
 #include <QAction>
 #include <QDir>
 #include <QFile>
-#include <QFileDialog>
 #include <QImage>
 #include <QLayout>
 #include <QMenu>
@@ -15,6 +14,7 @@
 #include "commands/screenshot_view.h"
 #include "connection/settings_store.h"
 #include "platform/jpeg_image.h"
+#include "platform/save_file_dialog.h"
 #include "platform/text_codec.h"
 #include "platform/widget_wiring.h"
 #include "protocol/errors.h"
@@ -74,8 +74,7 @@ TfrmScreenCapture::TfrmScreenCapture(QWidget* parent)
       mnuDateiClose(
           named(mnuDatei->addAction(QStringLiteral("Fenster &schließen")), "mnuDateiClose")),
       scroller_(new QScrollArea(this)),
-      imgScreen(named(new ScreenImage, "imgScreen")),
-      dlgSave(named(new QFileDialog(this), "dlgSave")) {
+      imgScreen(named(new ScreenImage, "imgScreen")) {
     setObjectName(QStringLiteral("frmScreenCapture"));
     setWindowTitle(QStringLiteral("Bildübertragung"));
     resize(771, 518);
@@ -87,14 +86,7 @@ TfrmScreenCapture::TfrmScreenCapture(QWidget* parent)
     scroller_->setWidget(imgScreen);
     setCentralWidget(scroller_);
 
-    dlgSave->setAcceptMode(QFileDialog::AcceptSave);
-    dlgSave->setFileMode(QFileDialog::AnyFile);
-    dlgSave->setDefaultSuffix(QStringLiteral("jpg"));
-    dlgSave->setNameFilters(
-        {QStringLiteral("JPEG Bilddateien (*.jpg)"), QStringLiteral("Alle Dateien (*.*)")});
-    askSaveFileName = [this] {
-        return dlgSave->exec() == QDialog::Accepted ? dlgSave->selectedFiles().value(0) : QString();
-    };
+    askSaveFileName = [this] { return runSaveDialog(); };
 }
 
 void TfrmScreenCapture::showScreenshot(const std::string& bytes, SettingsStore& settings) {
@@ -116,6 +108,21 @@ void TfrmScreenCapture::setClientSize(QSize client) {
     // The client area is the central widget; the menu bar takes the rest of the window.
     layout()->activate();
     resize(client + size() - centralWidget()->size());
+}
+
+QString TfrmScreenCapture::runSaveDialog() {
+    // Built when first used, then kept with the folder it was left in.
+    if (dlgSave == nullptr) {
+        dlgSave = named(new SaveFileDialog(this), "dlgSave");
+        dlgSave->setDefaultSuffix(QStringLiteral("jpg"));
+        // Each name carries its patterns a second time in the form Qt reads them, so that the
+        // name is shown exactly as written. Every file is "*": Qt reads "*.*" as names with a
+        // dot, and choosing it would turn the typed name's extension into ".*".
+        dlgSave->setOption(QFileDialog::HideNameFilterDetails);
+        dlgSave->setNameFilters({QStringLiteral("JPEG Bilddateien (*.jpg) (*.jpg)"),
+                                 QStringLiteral("Alle Dateien (*.*) (*)")});
+    }
+    return dlgSave->exec() == QDialog::Accepted ? dlgSave->selectedFiles().value(0) : QString();
 }
 
 void TfrmScreenCapture::mnuSaveImageClick() {

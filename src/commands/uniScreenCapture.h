@@ -35,6 +35,8 @@ public:
 
 private:
     void setClientSize(QSize client);
+    // dlgSave, run modally: the confirmed file name, or empty.
+    QString runSaveDialog();
 
     QMenu* mnuDatei;
     QAction* mnuSaveImage;
@@ -42,7 +44,7 @@ private:
     QAction* mnuDateiClose;
     QScrollArea* scroller_;
     ScreenImage* imgScreen;
-    QFileDialog* dlgSave;
+    QFileDialog* dlgSave = nullptr;
     // The received bytes of the picture shown, written out as they are when saving.
     std::string pictureBytes_;
 };

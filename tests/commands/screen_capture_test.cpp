@@ -2,8 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QApplication>
+#include <QComboBox>
 #include <QDir>
 #include <QFile>
 #include <QFileDialog>
@@ -14,6 +16,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 #include <memory>
 
 #include "jpeg_test_pictures.h"
@@ -54,6 +57,31 @@ protected:
         return path;
     }
 
+    QAction* saveMenu() const { return form_->findChild<QAction*>(QStringLiteral("mnuSaveImage")); }
+    // A step on the save dialog, which shows the temporary folder when the step begins.
+    void inSaveDialog(testsupport::ModalScript& script,
+                      const std::function<void(QFileDialog&)>& step) {
+        script.then(testsupport::ModalMatch::of<QFileDialog>(QStringLiteral("dlgSave")),
+                    [this, step](QWidget* modal) {
+                        auto* dialog = static_cast<QFileDialog*>(modal);
+                        dialog->setDirectory(folder_.path());
+                        step(*dialog);
+                    });
+    }
+    // Types `name` over the file name in `dialog`, then Return, as a person does.
+    static void typeFileName(QFileDialog& dialog, const QString& name) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        ASSERT_NE(edit, nullptr);
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
+        QTest::keyClicks(edit, name);
+        QTest::keyClick(edit, Qt::Key_Return);
+    }
+    void writeFile(const QString& name) const {
+        QFile file(folder_.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    }
+
     QTemporaryDir folder_;
     testsupport::MemorySettings settings_;
     std::unique_ptr<TfrmScreenCapture> form_ = std::make_unique<TfrmScreenCapture>();
@@ -73,13 +101,31 @@ TEST_F(ScreenCapture, FormMenuAndSaveDialog) {
     EXPECT_TRUE(items[1]->isSeparator());
     EXPECT_EQ(items[2]->text(), QStringLiteral("Fenster &schließen"));
 
-    const auto* dialog = form_->findChild<QFileDialog*>(QStringLiteral("dlgSave"));
-    ASSERT_NE(dialog, nullptr);
-    EXPECT_EQ(dialog->acceptMode(), QFileDialog::AcceptSave);
-    EXPECT_EQ(dialog->defaultSuffix(), QStringLiteral("jpg"));
-    EXPECT_EQ(dialog->nameFilters(), QStringList({QStringLiteral("JPEG Bilddateien (*.jpg)"),
-                                                  QStringLiteral("Alle Dateien (*.*)")}));
-    EXPECT_FALSE(dialog->testOption(QFileDialog::DontConfirmOverwrite));
+    // The save dialog is built when first used, then kept with the folder it was left in.
+    EXPECT_EQ(form_->findChild<QFileDialog*>(), nullptr) << "built at start";
+    QString firstFolder;
+    testsupport::ModalScript script;
+    inSaveDialog(script, [&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.acceptMode(), QFileDialog::AcceptSave);
+        EXPECT_EQ(dialog.defaultSuffix(), QStringLiteral("jpg"));
+        const auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        ASSERT_NE(types, nullptr);
+        ASSERT_EQ(types->count(), 2);
+        EXPECT_EQ(types->itemText(0).toStdString(), "JPEG Bilddateien (*.jpg)");
+        EXPECT_EQ(types->itemText(1).toStdString(), "Alle Dateien (*.*)");
+        EXPECT_FALSE(dialog.testOption(QFileDialog::DontConfirmOverwrite));
+        firstFolder = dialog.directory().absolutePath();
+        dialog.reject();
+    });
+    script.then<QFileDialog>([&](QFileDialog& dialog) {
+        EXPECT_EQ(dialog.objectName().toStdString(), "dlgSave");
+        EXPECT_EQ(dialog.directory().absolutePath().toStdString(), firstFolder.toStdString());
+        dialog.reject();
+    });
+    saveMenu()->trigger();
+    saveMenu()->trigger();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(firstFolder.toStdString(), QDir(folder_.path()).absolutePath().toStdString());
 }
 
 TEST_F(ScreenCapture, ClientAreaFromSettingAtEveryScreenshot) {
@@ -183,20 +229,63 @@ TEST_F(ScreenCapture, SavingReplacesAFileAndCancellingWritesNothing) {
 TEST_F(ScreenCapture, SaveDialogAddsTheDefaultExtension) {
     show(red_);
     testsupport::ModalScript script;
-    // The folder chosen, then the name typed without its extension and Return, as a person does.
-    script.then(testsupport::ModalMatch::of<QFileDialog>(QStringLiteral("dlgSave")),
-                [this](QWidget* modal) {
-                    auto* dialog = static_cast<QFileDialog*>(modal);
-                    dialog->setDirectory(folder_.path());
-                    auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
-                    ASSERT_NE(name, nullptr);
-                    name->clear();
-                    QTest::keyClicks(name, QStringLiteral("bild"));
-                    QTest::keyClick(name, Qt::Key_Return);
-                });
+    inSaveDialog(script, [](QFileDialog& dialog) { typeFileName(dialog, QStringLiteral("bild")); });
     form_->mnuSaveImageClick();
     EXPECT_TRUE(script.done());
     EXPECT_EQ(readFile(folder_.filePath(QStringLiteral("bild.jpg"))), red_);
+}
+
+TEST_F(ScreenCapture, AllFilesKeepsTheNameAndListsFilesWithoutExtension) {
+    show(red_);
+    writeFile(QStringLiteral("alt.jpg"));
+    writeFile(QStringLiteral("notiz"));
+    testsupport::ModalScript script;
+    inSaveDialog(script, [](QFileDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        auto* types = dialog.findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* files = dialog.findChild<QAbstractItemView*>(QStringLiteral("listView"));
+        ASSERT_TRUE(edit != nullptr && types != nullptr && files != nullptr);
+        edit->setFocus();
+        QTest::keyClicks(edit, QStringLiteral("shot1.jpg"));
+        types->setFocus();
+        QTest::keyClick(types, Qt::Key_Down);
+        EXPECT_EQ(types->currentText().toStdString(), "Alle Dateien (*.*)");
+        EXPECT_EQ(edit->text().toStdString(), "shot1.jpg");
+        testsupport::waitFor(QStringLiteral("the file without extension in the dialog"), [files] {
+            const QModelIndex folder = files->rootIndex();
+            for (int row = 0; row < files->model()->rowCount(folder); ++row) {
+                if (files->model()->index(row, 0, folder).data() == QStringLiteral("notiz")) {
+                    return true;
+                }
+            }
+            return false;
+        });
+        edit->setFocus();
+        QTest::keyClick(edit, Qt::Key_Return);
+    });
+    form_->mnuSaveImageClick();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files, QDir::Name).join(u' ').toStdString(),
+              "alt.jpg notiz shot1.jpg");
+    EXPECT_TRUE(readFile(folder_.filePath(QStringLiteral("shot1.jpg"))) == red_);
+}
+
+TEST_F(ScreenCapture, AFolderThatDoesNotExistIsRefusedInTheOpenDialog) {
+    show(red_);
+    const QString missing = folder_.filePath(QStringLiteral("fehlt"));
+    QString refusal;
+    testsupport::ModalScript script;
+    inSaveDialog(script, [](QFileDialog& dialog) {
+        typeFileName(dialog, QStringLiteral("fehlt/bild.jpg"));
+        ASSERT_TRUE(dialog.isVisible()) << "the dialog took a folder that does not exist";
+        typeFileName(dialog, QStringLiteral("bild.jpg"));
+    });
+    script.acceptMessage(&refusal);
+    EXPECT_NO_THROW(form_->mnuSaveImageClick());
+    EXPECT_TRUE(script.waitDone());
+    EXPECT_TRUE(refusal.contains(QDir::toNativeSeparators(missing))) << refusal.toStdString();
+    EXPECT_FALSE(QFile::exists(missing));
+    EXPECT_TRUE(readFile(folder_.filePath(QStringLiteral("bild.jpg"))) == red_);
 }
 
 TEST_F(ScreenCapture, FailedWriteLeavesTheHandler) {

@@ -9,6 +9,7 @@
 
 #include "admin/uniKonfig.h"
 #include "commands/uniMessage.h"
+#include "commands/uniRun.h"
 #include "commands/uniSendKeys.h"
 #include "commands/uniShutdown.h"
 #include "console_fixture.h"
@@ -27,6 +28,8 @@ struct Key {
 };
 
 const Key kReturn{Qt::Key_Return};
+const Key kEscape{Qt::Key_Escape};
+const Key kF5{Qt::Key_F5};
 Key alt(Qt::Key key) {
     return {key, Qt::AltModifier};
 }
@@ -114,6 +117,65 @@ TEST_F(Keyboard, AChoiceByAltLetterIsInEffectForTheNextKey) {
                   testsupport::namedChild<QToolButton>(*window_, "tlbSendKeys"),
                   {alt(Qt::Key_E), alt(Qt::Key_H), kReturn}, QStringLiteral("a")),
               firstRowGets("action|sendkeys|keystosend|617B656E7465727D7B75707D"));
+}
+
+TEST_F(Keyboard, TheScreenshotGoesOnlyToTheRowReached) {
+    startSignedIn();
+    ASSERT_TRUE(takesTheKeyboard(window_.get()));
+    auto* list = testsupport::namedChild<QTreeView>(*window_, "lvwClients");
+    struct Case {
+        const char* how;
+        std::vector<Key> keys;
+        int clickedRow;   // -1: no click
+        int expectedRow;  // -1: nothing is sent
+    };
+    const std::vector<Case> cases = {
+        {"nothing", {}, -1, -1},
+        {"Down Down", {{Qt::Key_Down}, {Qt::Key_Down}}, -1, 1},
+        {"nothing after the arrow keys", {}, -1, -1},
+        {"Down Down Down", {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}}, -1, 2},
+        {"a click", {}, 3, 3},
+        {"nothing after a click", {}, -1, -1},
+    };
+    int refreshes = 0;
+    for (const Case& c : cases) {
+        // F5 lists the class anew, which leaves no row marked; the first user name tells
+        // when the new list is in.
+        const std::string marker = "Liste " + std::to_string(++refreshes);
+        proxy_.classroom().computers[0].userName = marker;
+        type(window_.get(), {kF5});
+        ASSERT_TRUE(testsupport::waitFor(
+            QStringLiteral("the list of the refresh before \"%1\"").arg(QString::fromLatin1(c.how)),
+            [&] { return window_->roster().row(0).userName == marker; }));
+        if (c.clickedRow >= 0) {
+            QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
+                              list->visualRect(list->model()->index(c.clickedRow, 0)).center());
+        }
+        type(window_.get(), c.keys);
+
+        // "&Programm" and Esc: the list takes the focus again, then "S&creenshot".
+        proxy_.skipReceivedLines();
+        ModalScript script;
+        script.then(ModalMatch::of<pallidor::TfrmRun>(), [](QWidget* modal) {
+            ASSERT_TRUE(takesTheKeyboard(modal));
+            type(modal, {kEscape});
+        });
+        type(window_.get(), {alt(Qt::Key_P)});
+        ASSERT_TRUE(script.waitDone());
+        ASSERT_TRUE(takesTheKeyboard(window_.get()));
+        type(window_.get(), {alt(Qt::Key_C), kF5});
+        // The F5 behind it always sends: the first of the two lines tells what Alt+C sent.
+        const auto line = proxy_.waitForLine([](const QByteArray& sent) {
+            return sent.contains("sendscreenshot") || sent == "action,refresh";
+        });
+        ASSERT_TRUE(line) << "neither a screenshot request nor the refresh after " << c.how;
+        EXPECT_EQ(line->toStdString(), c.expectedRow < 0
+                                           ? std::string("action,refresh")
+                                           : "action,toclient,clientcount,1,clientdst0," +
+                                                 window_->roster().row(c.expectedRow).ip +
+                                                 ",clientdata0,action|sendscreenshot")
+            << "after " << c.how;
+    }
 }
 
 TEST_F(Keyboard, ASharedLetterMovesTheFocusAndNeverActs) {
