@@ -12,4 +12,14 @@ void ChosenRowTreeView::focusInEvent(QFocusEvent* event) {
     }
 }
 
+void ChosenRowTreeView::rowsAboutToBeRemoved(const QModelIndex& parent, int start, int end) {
+    // The view hears of the removal before its selection model, which would move the mark.
+    const QModelIndex current = currentIndex();
+    if (current.isValid() && current.parent() == parent && current.row() >= start &&
+        current.row() <= end) {
+        selectionModel()->setCurrentIndex(QModelIndex(), QItemSelectionModel::NoUpdate);
+    }
+    QTreeView::rowsAboutToBeRemoved(parent, start, end);
+}
+
 }  // namespace pallidor

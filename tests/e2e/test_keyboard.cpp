@@ -126,8 +126,9 @@ TEST_F(Keyboard, TheScreenshotGoesOnlyToTheRowReached) {
     struct Case {
         const char* how;
         std::vector<Key> keys;
-        int clickedRow;   // -1: no click
-        int expectedRow;  // -1: nothing is sent
+        int clickedRow;                // -1: no click
+        int expectedRow;               // -1: nothing is sent
+        bool markedRowLeaves = false;  // the computer of the reached row leaves the list
     };
     const std::vector<Case> cases = {
         {"nothing", {}, -1, -1},
@@ -136,6 +137,7 @@ TEST_F(Keyboard, TheScreenshotGoesOnlyToTheRowReached) {
         {"Down Down Down", {{Qt::Key_Down}, {Qt::Key_Down}, {Qt::Key_Down}}, -1, 2},
         {"a click", {}, 3, 3},
         {"nothing after a click", {}, -1, -1},
+        {"Down Down, then that computer leaves", {{Qt::Key_Down}, {Qt::Key_Down}}, -1, -1, true},
     };
     int refreshes = 0;
     for (const Case& c : cases) {
@@ -152,6 +154,15 @@ TEST_F(Keyboard, TheScreenshotGoesOnlyToTheRowReached) {
                               list->visualRect(list->model()->index(c.clickedRow, 0)).center());
         }
         type(window_.get(), c.keys);
+        if (c.markedRowLeaves) {
+            const std::string ip = window_->roster().row(list->currentIndex().row()).ip;
+            const int rows = window_->roster().rowCount();
+            ASSERT_TRUE(proxy_.sendClientDelete(ip));
+            ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the marked row to leave the list"),
+                                             [&] { return window_->roster().rowCount() < rows; }));
+            EXPECT_FALSE(list->currentIndex().isValid())
+                << "the mark passed to row " << list->currentIndex().row();
+        }
 
         // "&Programm" and Esc: the list takes the focus again, then "S&creenshot".
         proxy_.skipReceivedLines();
