@@ -92,13 +92,13 @@ EOF
     local http=$!
     trap 'kill $proxy $http 2>/dev/null || true' EXIT
     waitfor "the simulated classroom to listen" grep -q '^listening on ' "$dir/simproxy.log"
-    waitfor "the HTTP server to listen" bash -c "exec 3<>/dev/tcp/$address/9105 2> /dev/null"
+    waitfor "the HTTP server to listen" bash -c "exec 2> /dev/null 3<> /dev/tcp/$address/9105"
     local rc=0
     PALLIDOR_SETTINGS="$dir/settings.ini" timeout 120 "$prefix/bin/pallidor-lehrer" /quit || rc=$?
     [ "$rc" -ne 124 ] || { echo "timed out waiting for the installed program to end"; return 1; }
     [ "$rc" -eq 0 ] || { echo "the installed program ended with $rc"; return 1; }
     waitfor "the updater the installed program starts with its installed key" \
-        grep -qx "server" "$dir/started"
+        grep -qsx "server" "$dir/started"
     grep -qx "$prefix/bin/pallidor-lehrer" "$dir/started" ||
         { echo "the updater was started with: $(cat "$dir/started")"; return 1; }
     echo "installed into $prefix; it found its key and started the signed updater"
