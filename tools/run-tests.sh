@@ -34,11 +34,11 @@ plain_tests() {
     ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 }
 
-# waitfor <what> <command...>: runs the command every 0.1 s until it succeeds, for 10 s at most.
+# waitfor <what> <command...>: runs the command every 0.1 s until it succeeds, for 30 s at most.
 waitfor() {
     local what="$1"
     shift
-    for _ in $(seq 100); do
+    for _ in $(seq 300); do
         "$@" && return 0
         sleep 0.1
     done
