@@ -3,13 +3,15 @@
 # as the program links both. So each lower library is also linked whole, on its own, over
 # just the libraries beneath it: every one of its objects must resolve there, and such a call
 # fails the build. The programs do nothing; their link is the check.
-add_library(layer_check_main OBJECT ${CMAKE_CURRENT_LIST_DIR}/layer_check_main.cpp)
+# Without the tests they are built only when asked for (`pallidor_extras`), as the fuzz build does.
+add_library(layer_check_main OBJECT ${pallidor_extras}
+    ${CMAKE_CURRENT_LIST_DIR}/layer_check_main.cpp)
 target_link_libraries(layer_check_main PRIVATE pallidor_flags)
 set_target_properties(layer_check_main PROPERTIES AUTOMOC OFF)
 
 add_custom_target(layer_checks)
 foreach(layer protocol logic platform setup ui)
-    add_executable(layer_check_${layer})
+    add_executable(layer_check_${layer} ${pallidor_extras})
     target_link_libraries(layer_check_${layer} PRIVATE
         layer_check_main "$<LINK_LIBRARY:WHOLE_ARCHIVE,pallidor_${layer}>")
     set_target_properties(layer_check_${layer} PROPERTIES

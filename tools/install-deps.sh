@@ -1,7 +1,12 @@
 #!/usr/bin/env bash
-# Installs from Debian what is missing: what building and running the console need, and with
-# --tests also what its tests build with and talk to (the sanitizer and fuzzer compiler, the
-# TFTP peers, the HTTP server, a virtual display and a window manager).
+# Installs from Debian what is missing: what building and running the console need, and more
+# by option, any of them together:
+#   --tests     what the tests build with and talk to: the sanitizer and fuzzer compiler,
+#               GoogleTest, the TFTP clients, the HTTP server, a virtual display and a window
+#               manager, and the checks of the installed files and of the package
+#   --bench     what the benchmarks add: Google Benchmark and the TFTP daemon tftpd-hpa (which
+#               sets up a system service)
+#   --pictures  what tools/take-pictures.sh adds: GoogleTest, a virtual display, a window manager
 set -euo pipefail
 
 packages=(
@@ -9,13 +14,23 @@ packages=(
     qt6-base-dev qt6-base-dev-tools qt6-translations-l10n libgl1-mesa-dev
     libjpeg62-turbo-dev libsodium-dev fonts-dejavu-core
 )
-if [ "${1:-}" = "--tests" ]; then
-    packages+=(
-        clang libclang-rt-14-dev
-        libgtest-dev libgmock-dev libbenchmark-dev
-        curl tftp-hpa atftp tftpd-hpa python3 xvfb xauth openbox
-    )
-fi
+for option in "$@"; do
+    case "$option" in
+        --tests)
+            packages+=(
+                clang libclang-rt-14-dev libgtest-dev libgmock-dev
+                curl tftp-hpa atftp python3 xvfb xauth openbox
+                desktop-file-utils appstream lintian man-db
+            )
+            ;;
+        --bench) packages+=(libbenchmark-dev tftpd-hpa curl) ;;
+        --pictures) packages+=(libgtest-dev libgmock-dev curl xvfb xauth openbox) ;;
+        *)
+            echo "usage: $0 [--tests] [--bench] [--pictures]" >&2
+            exit 2
+            ;;
+    esac
+done
 
 missing=()
 for package in "${packages[@]}"; do

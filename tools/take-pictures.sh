@@ -4,11 +4,11 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
-bash tools/install-deps.sh --tests
+bash tools/install-deps.sh --pictures
 build=build-pictures
 log=$(mktemp)
 trap 'rm -f "$log"' EXIT
-cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPALLIDOR_TESTS=ON > "$log" 2>&1 ||
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON > "$log" 2>&1 ||
     { cat "$log"; exit 1; }
 ninja -C "$build" readme_pictures >> "$log" 2>&1 || { tail -100 "$log"; exit 1; }
 

@@ -17,6 +17,8 @@ int main(int argc, char* argv[]) {
     const std::vector<QByteArray> given(argv + 1, argv + argc);
     int qtArgc = 1;
     QApplication app(qtArgc, argv);
+    // Ties the windows to the installed desktop entry and its icon.
+    QGuiApplication::setDesktopFileName(QStringLiteral(PALLIDOR_APP_ID));
     pallidor::setUpApplication();
     // Only closing the main window ends the program; a run without it lives on its own.
     QApplication::setQuitOnLastWindowClosed(false);

@@ -23,6 +23,15 @@ std::optional<std::string> readWholeFile(const std::string& path) {
     return content;
 }
 
+// A key beside the program comes first, so that a copy put there by hand still serves.
+std::optional<std::string> readUpdateKey(const ProgramLocation& program) {
+    auto text = readWholeFile(program.folder + std::string(kUpdateKeyFileName));
+    if (!text && !program.dataFolder.empty()) {
+        text = readWholeFile(program.dataFolder + std::string(kUpdateKeyFileName));
+    }
+    return text;
+}
+
 // The download is written without execute permission; only a verified file gets it.
 void makeExecutable(const std::string& path) {
     using std::filesystem::perms;
@@ -79,7 +88,7 @@ bool UpdateDownload::verified(const std::string& host, const std::string& target
     if (!gotSignature) {
         return false;
     }
-    const auto keyText = readWholeFile(program_.folder + std::string(kUpdateKeyFileName));
+    const auto keyText = readUpdateKey(program_);
     const auto key = keyText ? parseUpdateKey(*keyText) : std::nullopt;
     const auto content = readWholeFile(target);
     return key && content && verifyUpdate(*content, signature, *key);

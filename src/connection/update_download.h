@@ -14,7 +14,7 @@ inline constexpr std::uint16_t kUpdatePort = 9105;
 inline constexpr std::string_view kUpdatePath = "/update/PDUpdate.exe";
 inline constexpr std::string_view kUpdateSignaturePath = "/update/PDUpdate.exe.sig";
 inline constexpr std::string_view kUpdateFileName = "PDUpdate.exe";
-// The publisher's public key, installed beside the program.
+// The publisher's public key: beside the program, or else in the installed data folder.
 inline constexpr std::string_view kUpdateKeyFileName = "PDUpdate.pub";
 
 // A blocking HTTP GET that keeps the user-interface thread's events going.
@@ -39,8 +39,9 @@ public:
 };
 
 struct ProgramLocation {
-    std::string path;    // full path of the running program
-    std::string folder;  // its folder, with the final separator
+    std::string path;        // full path of the running program
+    std::string folder;      // its folder, with the final separator
+    std::string dataFolder;  // its installed data folder, with the final separator; may be empty
 };
 
 class UpdateDownload {

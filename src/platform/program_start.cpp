@@ -10,7 +10,8 @@ namespace pallidor {
 ProgramLocation currentProgram() {
     return {
         QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
-        QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString()};
+        QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString(),
+        PALLIDOR_DATA_DIR "/"};
 }
 
 void DetachedStarter::startDetached(const std::string& program,

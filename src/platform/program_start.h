@@ -5,7 +5,8 @@
 
 namespace pallidor {
 
-// The full path of the running program and its folder with the final "/".
+// The full path of the running program, its folder and its installed data folder, each
+// folder with the final "/".
 ProgramLocation currentProgram();
 
 class DetachedStarter : public ProgramStarter {

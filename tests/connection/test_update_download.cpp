@@ -83,7 +83,8 @@ protected:
     bool offer() {
         const std::string folder =
             QFile::encodeName(program_.path() + QLatin1Char('/')).toStdString();
-        UpdateDownload update(http_, starter_, {folder + "PDServer", folder}, [this] { ++quits_; });
+        UpdateDownload update(http_, starter_, {folder + "PDServer", folder, {}},
+                              [this] { ++quits_; });
         return update.run("available", kHost.toStdString());
     }
 

@@ -152,8 +152,8 @@ protected:
     void TearDown() override { std::filesystem::remove_all(folder_); }
 
     // A fresh console in `folder` with the key installed and the server offering a good update.
-    void reset(const std::string& folder) {
-        program_ = {folder + "PDServer", folder};
+    void reset(const std::string& folder, const std::string& dataFolder = {}) {
+        program_ = {folder + "PDServer", folder, dataFolder};
         writeAll(folder_ / "PDUpdate.pub", hexOf(keys_.publicKey) + "\n");
         http_ = FakeHttp();
         http_.bodies = {{"/update/PDUpdate.exe", kUpdater},
@@ -223,6 +223,40 @@ TEST_F(UpdateDownloadTest, FailuresPassSilentlyAndALaterOfferDownloadsAgain) {
     reset(program_.folder);
     EXPECT_TRUE(offer("available"));
     EXPECT_EQ(starter_.started.size(), 1u);
+}
+
+TEST_F(UpdateDownloadTest, TheKeyBesideTheProgramComesBeforeTheInstalledOne) {
+    const std::filesystem::path data = folder_ / "share";
+    std::filesystem::create_directories(data);
+    const std::string right = hexOf(keys_.publicKey) + "\n";
+    const std::string wrong = hexOf(makeKeys().publicKey) + "\n";
+    const auto place = [](const std::filesystem::path& path,
+                          const std::optional<std::string>& key) {
+        std::filesystem::remove(path);
+        if (key) {
+            writeAll(path, *key);
+        }
+    };
+    struct Case {
+        const char* name;
+        std::optional<std::string> beside;
+        std::optional<std::string> installed;
+        bool started;
+    };
+    const std::vector<Case> cases = {
+        {"installed only", std::nullopt, right, true},
+        {"beside only", right, std::nullopt, true},
+        {"beside before a wrong installed one", right, wrong, true},
+        {"a wrong one beside is not passed over", wrong, right, false},
+        {"neither", std::nullopt, std::nullopt, false},
+    };
+    for (const Case& c : cases) {
+        reset(program_.folder, data.string() + "/");
+        place(folder_ / "PDUpdate.pub", c.beside);
+        place(data / "PDUpdate.pub", c.installed);
+        EXPECT_EQ(offer("available"), c.started) << c.name;
+        EXPECT_EQ(starter_.started.size(), c.started ? 1u : 0u) << c.name;
+    }
 }
 
 TEST_F(UpdateDownloadTest, AnUnwritableFolderFailsBeforeAnyRequest) {

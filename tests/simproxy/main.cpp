@@ -29,9 +29,12 @@ int main(int argc, char* argv[]) {
     const QCommandLineOption auth(QStringLiteral("auth"),
                                   QStringLiteral("authstatus sent at every sign-in."),
                                   QStringLiteral("value"), QStringLiteral("2"));
+    const QCommandLineOption newVersion(QStringLiteral("newversion"),
+                                        QStringLiteral("newversion sent at every sign-in."),
+                                        QStringLiteral("value"));
     const QCommandLineOption churn(QStringLiteral("churn"),
                                    QStringLiteral("Change a random computer every second."));
-    parser.addOptions({address, port, computers, rooms, auth, churn});
+    parser.addOptions({address, port, computers, rooms, auth, newVersion, churn});
     parser.process(app);
 
     bool countValid = false;
@@ -47,6 +50,7 @@ int main(int argc, char* argv[]) {
     if (parser.isSet(rooms))
         proxy.classroom().rooms = simproxy::parseRooms(parser.value(rooms).toStdString());
     proxy.state().defaultAuth.authstatus = parser.value(auth).toStdString();
+    proxy.state().defaultAuth.newversion = parser.value(newVersion).toStdString();
     proxy.state().applyCommands = true;
     QObject::connect(&proxy, &SimProxy::lineReceived, &proxy,
                      [](const QByteArray& line) { std::cout << line.toStdString() << std::endl; });
