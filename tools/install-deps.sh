@@ -13,7 +13,7 @@ if [ "${1:-}" = "--tests" ]; then
     packages+=(
         clang libclang-rt-14-dev
         libgtest-dev libgmock-dev libbenchmark-dev
-        curl tftp-hpa atftp tftpd-hpa python3 xvfb xauth openbox
+        curl tftp-hpa atftp tftpd-hpa python3 xvfb xauth openbox x11-utils xdotool
     )
 fi
 
