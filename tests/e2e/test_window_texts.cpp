@@ -37,6 +37,10 @@ std::string describe(const QWidget& widget, const QString& text, const QSize& ne
         .toStdString();
 }
 
+std::string sizeText(const QSize& size) {
+    return std::to_string(size.width()) + " x " + std::to_string(size.height());
+}
+
 // The labels and buttons of `window` that are smaller than their text needs.
 Cut cutTexts(const QWidget& window) {
     Cut cut;
@@ -144,6 +148,32 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
         konfig.rules().users.cmbPermissionChange();
         EXPECT_EQ(cutTextsShown(konfig), Cut())
             << konfig.tbsUser->cmbPermission->currentText().toStdString();
+    }
+}
+
+// The windows whose forms give their client area keep it, shown, and cannot be resized.
+TEST_F(WindowTexts, FixedWindowsHaveTheClientAreaOfTheirForms) {
+    start();
+    pallidor::TfrmLogin login(window_.get());
+    testsupport::SentLines sent;
+    pallidor::TfrmMessage answer(sent, window_.get());
+    const struct {
+        QWidget* window;
+        QSize clientArea;
+    } windows[] = {
+        {&login, {194, 140}},
+        {pallidor::frmAbout, {298, 213}},
+        {&answer, {330, 313}},
+    };
+    for (const auto& [window, clientArea] : windows) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << window->objectName().toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(sizeText(window->size()), sizeText(clientArea))
+            << window->windowTitle().toStdString();
+        EXPECT_EQ(window->minimumSize(), window->maximumSize())
+            << window->windowTitle().toStdString();
+        window->hide();
     }
 }
 
