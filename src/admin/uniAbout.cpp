@@ -3,12 +3,14 @@
 #include <QApplication>
 #include <QFrame>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QPushButton>
 #include <QVBoxLayout>
 #include <utility>
 
 #include "platform/application.h"
+#include "platform/screen_centre.h"
 #include "platform/widget_wiring.h"
 #include "protocol/file_version.h"
 
@@ -56,6 +58,23 @@ TfrmAbout::TfrmAbout(std::string programFile, QWidget* parent)
     layout->addWidget(OKButton, 0, Qt::AlignHCenter);
 
     guarded([this] { FormCreate(); });
+}
+
+// Centred on the screen at every showing, not over the main window as Qt places dialogs.
+void TfrmAbout::setVisible(bool visible) {
+    if (visible) {
+        move(screenCentred(*this));
+    }
+    QDialog::setVisible(visible);
+}
+
+// The window has no cancel button: Esc leaves it open; OK, Enter and the close box end it.
+void TfrmAbout::keyPressEvent(QKeyEvent* event) {
+    if (event->matches(QKeySequence::Cancel)) {
+        event->accept();
+        return;
+    }
+    QDialog::keyPressEvent(event);
 }
 
 void TfrmAbout::FormCreate() {

@@ -4,6 +4,7 @@
 #include <QDialog>
 #include <string>
 
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 
@@ -15,6 +16,11 @@ class TfrmAbout : public QDialog {
 public:
     // `programFile` is the running program, whose version the window shows.
     explicit TfrmAbout(std::string programFile, QWidget* parent = nullptr);
+
+    void setVisible(bool visible) override;
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 
 private:
     void FormCreate();

@@ -424,9 +424,7 @@ void TfrmMain::beep() {
 }
 
 void TfrmMain::showHelpBox(const std::string& text, const std::string& caption) {
-    QMessageBox box(QMessageBox::Information, fromWire(caption), fromWire(text), QMessageBox::Ok,
-                    this);
-    box.exec();
+    execMessageBox(QMessageBox::Information, fromWire(caption), fromWire(text), this);
 }
 
 void TfrmMain::hideMainWindow() {

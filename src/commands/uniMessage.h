@@ -3,6 +3,7 @@
 // "&Antworten" replies to that one computer.
 
 #include <QPlainTextEdit>
+#include <QPoint>
 #include <QPushButton>
 #include <QWidget>
 #include <string>
@@ -24,15 +25,20 @@ public:
     QPlainTextEdit* memMessage;
     QPushButton* cmdAnswer;
 
+    void setVisible(bool visible) override;
+
 protected:
     void showEvent(QShowEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    QPoint freeCorner(QPoint centred) const;
     void FormShow();
     void cmdAnswerClick();
 
     LineSink& proxy_;
     std::string SendingClient;
+    QPoint corner_;  // where the window was opened
 };
 
 }  // namespace pallidor

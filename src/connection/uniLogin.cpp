@@ -37,8 +37,7 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     setTabOrder(txtUsername, txtPassword);
     setTabOrder(txtPassword, Button1);
     setTabOrder(Button1, Button2);
-    layout->setSizeConstraint(QLayout::SetFixedSize);
-    setMinimumSize(194, 140);
+    setFixedSize(194, 140);
 
     connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     // Escape and the close box cancel the same way: QDialog::reject.

@@ -1,9 +1,9 @@
 #include "platform/application.h"
 
 #include <QApplication>
-#include <QMessageBox>
 #include <exception>
 
+#include "platform/message_box.h"
 #include "platform/text_codec.h"
 #include "protocol/errors.h"
 
@@ -52,22 +52,21 @@ void Application::processMessages() {
     QApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void Application::showException(const QString& message) {
+void Application::showException(const QString& message, QWidget* owner) {
     QString text = message;
     if (!text.endsWith(QLatin1Char('.'))) {
         text += QLatin1Char('.');
     }
-    QMessageBox box(QMessageBox::Critical, title(), text, QMessageBox::Ok);
-    box.exec();
+    execMessageBox(QMessageBox::Critical, title(), text, owner);
 }
 
-void guarded(const std::function<void()>& handler) {
+void guarded(const std::function<void()>& handler, const QPointer<QWidget>& owner) {
     try {
         handler();
     } catch (const std::exception& error) {
-        Application::showException(messageOf(error));
+        Application::showException(messageOf(error), owner);
     } catch (...) {
-        Application::showException(QStringLiteral("Unbekannter Fehler"));
+        Application::showException(QStringLiteral("Unbekannter Fehler"), owner);
     }
 }
 

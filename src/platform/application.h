@@ -3,7 +3,9 @@
 // this run, the request to end, one pass over pending events, and the standard error box for
 // an error that leaves a handler. Qt never sees a C++ exception: every handler runs Guarded.
 
+#include <QPointer>
 #include <QString>
+#include <QWidget>
 #include <functional>
 
 namespace pallidor {
@@ -25,12 +27,13 @@ public:
     // One pass over the pending events of the user-interface thread.
     static void processMessages();
 
-    // The standard error box: the error's message, the title as caption, one OK.
-    static void showException(const QString& message);
+    // The standard error box: the error's message, the title as caption, one OK; over
+    // `owner`, the window whose handler failed, when one is given.
+    static void showException(const QString& message, QWidget* owner = nullptr);
 };
 
-// Runs one handler; an error that leaves it is shown in the standard error box and the
-// program goes on.
-void guarded(const std::function<void()>& handler);
+// Runs one handler; an error that leaves it is shown in the standard error box, over `owner`
+// when one is given and the handler left it, and the program goes on.
+void guarded(const std::function<void()>& handler, const QPointer<QWidget>& owner = {});
 
 }  // namespace pallidor

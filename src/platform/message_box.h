@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QMessageBox>
 #include <QString>
 
 class QWidget;
@@ -8,5 +9,10 @@ namespace pallidor {
 
 // The simple message box: the application's title as caption, the text, one OK; modal.
 void showMessageBox(const QString& text);
+
+// Every box of the console: `caption`, `icon` and `text` with one OK, modal, standing over
+// `owner` when one is given, and wide enough for its caption.
+void execMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text,
+                    QWidget* owner = nullptr);
 
 }  // namespace pallidor

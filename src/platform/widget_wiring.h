@@ -5,6 +5,7 @@
 #include <QMetaObject>
 #include <QObject>
 #include <QString>
+#include <QWidget>
 #include <concepts>
 #include <utility>
 
@@ -20,15 +21,18 @@ Object* named(Object* object, const char* name) {
 }
 
 // Connects `signal` to `handler` for as long as `context` lives. The handler takes the
-// signal's arguments, or the first few of them, or none.
+// signal's arguments, or the first few of them, or none. An error that leaves it is shown over
+// the window of `context`, when that is a widget.
 template <typename Sender, typename Signal, typename Handler>
 QMetaObject::Connection connectGuarded(const Sender* sender, Signal signal, const QObject* context,
                                        Handler handler) {
+    // The connection goes with `context`, so the handler runs only while it lives.
     return QObject::connect(
         sender, signal, context,
-        [handler = std::move(handler)]<typename... Args>(
+        [ handler = std::move(handler), context ]<typename... Args>(
             const Args&... args) requires std::invocable<const Handler&, const Args&...> {
-            guarded([&] { handler(args...); });
+            const auto* widget = qobject_cast<const QWidget*>(context);
+            guarded([&] { handler(args...); }, widget != nullptr ? widget->window() : nullptr);
         });
 }
 

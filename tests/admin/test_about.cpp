@@ -4,6 +4,9 @@
 #include <QFile>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
+#include <QTest>
+#include <cstdlib>
 
 #include "admin/uniAbout.h"
 #include "modal_script.h"
@@ -39,6 +42,44 @@ TEST(TfrmAbout, ShowsProductVersionAndOk) {
         EXPECT_FALSE(about.isVisible());
         EXPECT_EQ(labelText(about, "Version"), QStringLiteral("Version 2.4.0.0"));
     }
+}
+
+// Each run opens at the centre of the screen, also when the main window is elsewhere and the
+// last run was moved; Esc leaves it open, Enter and the close box end it.
+TEST(TfrmAbout, OpensCentredOnTheScreenAndEscLeavesItOpen) {
+    QWidget main;
+    main.setGeometry(0, 0, 200, 100);
+    main.show();
+    TfrmAbout about(QFile::encodeName(QCoreApplication::applicationFilePath()).toStdString(),
+                    &main);
+    const auto key = [&about](Qt::Key key) {
+        QWidget* focus = QApplication::focusWidget();
+        QTest::keyClick(focus != nullptr ? focus : &about, key);
+    };
+    // Centred with its frame, or with its client area while the frame is not yet known.
+    const auto expectCentred = [](const QWidget& shown) {
+        const QPoint offCentre =
+            shown.frameGeometry().center() - shown.screen()->availableGeometry().center();
+        const QSize frame = shown.frameGeometry().size() - shown.size();
+        EXPECT_LE(std::abs(offCentre.x()), frame.width()) << offCentre.x();
+        EXPECT_LE(std::abs(offCentre.y()), frame.height()) << offCentre.y();
+    };
+    testsupport::ModalScript script;
+    script.then<TfrmAbout>([&](TfrmAbout& shown) {
+        expectCentred(shown);
+        key(Qt::Key_Escape);
+        EXPECT_TRUE(shown.isVisible()) << "Esc closed the window";
+        shown.move(5, 5);
+        key(Qt::Key_Return);
+    });
+    EXPECT_EQ(about.exec(), QDialog::Accepted);
+    script.then<TfrmAbout>([&](TfrmAbout& shown) {
+        expectCentred(shown);
+        shown.close();
+    });
+    EXPECT_EQ(about.exec(), QDialog::Rejected);
+    EXPECT_TRUE(script.done());
+    EXPECT_FALSE(about.isVisible());
 }
 
 TEST(TfrmAbout, AFileWithoutVersionShowsTheErrorAndKeepsTheDesignText) {

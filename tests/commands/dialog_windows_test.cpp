@@ -7,6 +7,8 @@
 #include <QHeaderView>
 #include <QMessageBox>
 #include <QPointer>
+#include <QScreen>
+#include <QSet>
 #include <QTest>
 #include <QTimer>
 #include <memory>
@@ -328,6 +330,27 @@ TEST_F(DialogWindows, AnswerWindowRepliesToItsOwnComputer) {
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(second.isNull());
     expectNothingSentThenLock();
+}
+
+// More answers than fit on a diagonal from the centre: none opens over another, none leaves
+// the screen.
+TEST_F(DialogWindows, AnswerWindowsOpenBesideEachOtherOnTheScreen) {
+    start("2");
+    constexpr int kAnswers = 12;
+    for (int computer = 1; computer <= kAnswers; ++computer) {
+        ASSERT_TRUE(proxy_.sendStudentMessage("10.1.0." + std::to_string(computer), "Fertig"));
+        ASSERT_TRUE(proxy_.waitUntil([this, computer] {
+            return answerWindows().size() == std::size_t(computer);
+        })) << "answer window "
+            << computer;
+    }
+    QSet<QPoint> corners;
+    for (const TfrmMessage* answer : answerWindows()) {
+        corners.insert(answer->pos());
+        EXPECT_TRUE(answer->screen()->availableGeometry().contains(answer->frameGeometry()))
+            << answer->windowTitle().toStdString();
+    }
+    EXPECT_EQ(corners.size(), kAnswers);
 }
 
 TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {

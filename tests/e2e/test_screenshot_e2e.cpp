@@ -5,7 +5,9 @@
 #include <QFile>
 #include <QImage>
 #include <QItemSelectionModel>
+#include <QMessageBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include "commands/uniScreenCapture.h"
 #include "console_fixture.h"
@@ -85,6 +87,31 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
     QFile result(saved);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(result.readAll(), jpeg);
+}
+
+// A save that fails, chosen from the window's menu by keys, shows its error over that window.
+TEST_F(Screenshot, AFailedSaveShowsItsErrorOverTheScreenshotWindow) {
+    start();
+    pallidor::frmScreenCapture->showScreenshot(patternJpeg(64, 48).toStdString(), settings_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(pallidor::frmScreenCapture));
+    QTemporaryDir dir;
+    pallidor::frmScreenCapture->askSaveFileName = [&] { return dir.path(); };  // not a file
+    QString error;
+    const QWidget* owner = nullptr;
+    modals_.then(testsupport::ModalMatch::messageBox(), [&](QWidget* box) {
+        error = static_cast<QMessageBox*>(box)->text();
+        owner = box->parentWidget();
+        QTest::keyClick(box, Qt::Key_Return);
+    });
+    QTest::keyClick(pallidor::frmScreenCapture, Qt::Key_D, Qt::AltModifier);
+    ASSERT_TRUE(waitFor(QStringLiteral("the menu \"Datei\""),
+                        [] { return QApplication::activePopupWidget() != nullptr; }));
+    // The menu opens with "Bild speichern" marked (S would move on to "Fenster schließen").
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_Return);
+    EXPECT_TRUE(modals_.waitDone());
+    EXPECT_TRUE(error.contains(QStringLiteral("kann nicht erstellt werden")))
+        << error.toStdString();
+    EXPECT_EQ(owner, pallidor::frmScreenCapture);
 }
 
 }  // namespace

@@ -3,10 +3,12 @@
 
 #include <QApplication>
 #include <QDialogButtonBox>
+#include <QFontMetrics>
 #include <QLabel>
 #include <QStatusBar>
 #include <QTabWidget>
 #include <QTest>
+#include <functional>
 
 #include "admin/uniAbout.h"
 #include "admin/uniKonfig.h"
@@ -20,6 +22,7 @@
 #include "connection/uniLogin.h"
 #include "console_fixture.h"
 #include "named_child.h"
+#include "platform/application.h"
 #include "sent_lines.h"
 
 namespace {
@@ -35,6 +38,10 @@ std::string describe(const QWidget& widget, const QString& text, const QSize& ne
         .arg(needed.width())
         .arg(needed.height())
         .toStdString();
+}
+
+std::string sizeText(const QSize& size) {
+    return std::to_string(size.width()) + " x " + std::to_string(size.height());
 }
 
 // The labels and buttons of `window` that are smaller than their text needs.
@@ -144,6 +151,77 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
         konfig.rules().users.cmbPermissionChange();
         EXPECT_EQ(cutTextsShown(konfig), Cut())
             << konfig.tbsUser->cmbPermission->currentText().toStdString();
+    }
+}
+
+// The windows whose forms give their client area keep it, shown, and cannot be resized.
+TEST_F(WindowTexts, FixedWindowsHaveTheClientAreaOfTheirForms) {
+    start();
+    pallidor::TfrmLogin login(window_.get());
+    testsupport::SentLines sent;
+    pallidor::TfrmMessage answer(sent, window_.get());
+    const struct {
+        QWidget* window;
+        QSize clientArea;
+    } windows[] = {
+        {&login, {194, 140}},
+        {pallidor::frmAbout, {298, 213}},
+        {&answer, {330, 313}},
+    };
+    for (const auto& [window, clientArea] : windows) {
+        window->show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window)) << window->objectName().toStdString();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::LayoutRequest);
+        EXPECT_EQ(sizeText(window->size()), sizeText(clientArea))
+            << window->windowTitle().toStdString();
+        EXPECT_EQ(window->minimumSize(), window->maximumSize())
+            << window->windowTitle().toStdString();
+        window->hide();
+    }
+}
+
+// A window manager draws a caption in its bold title font beside the window's icon, three
+// buttons and the frame's padding, each about a title bar high, and cuts what has no room.
+TEST_F(WindowTexts, MessageBoxesAreWideEnoughForTheirCaption) {
+    start();
+    QString caption;
+    int width = 0;
+    int needed = 0;
+    const testsupport::ModalScript::Action measure = [&](QWidget* box) {
+        caption = box->windowTitle();
+        width = box->width();
+        QFont font = QApplication::font("QMdiSubWindowTitleBar");
+        font.setBold(true);
+        needed = QFontMetrics(font).horizontalAdvance(caption) +
+                 5 * box->style()->pixelMetric(QStyle::PM_TitleBarHeight, nullptr, box);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    const struct {
+        const char* raisedBy;
+        std::function<void()> raise;
+    } boxes[] = {
+        {"the message dialog's refusal of an empty message",
+         [&] {
+             modals_.then<pallidor::TfrmSendMessage>([&](pallidor::TfrmSendMessage& dialog) {
+                 modals_.then(testsupport::ModalMatch::messageBox(), measure);
+                 QTest::keyClick(&dialog, Qt::Key_S, Qt::AltModifier);
+                 testsupport::waitFor(QStringLiteral("the refusal"), [&] { return width > 0; });
+                 QTest::keyClick(&dialog, Qt::Key_Escape);
+             });
+             testsupport::namedChild<QToolButton>(*window_, "tlbMessage")->click();
+         }},
+        {"the standard error box",
+         [&] {
+             modals_.then(testsupport::ModalMatch::messageBox(), measure);
+             pallidor::Application::showException(QStringLiteral("x"));
+         }},
+    };
+    for (const auto& [raisedBy, raise] : boxes) {
+        width = 0;
+        raise();
+        EXPECT_TRUE(modals_.waitDone()) << raisedBy;
+        EXPECT_EQ(caption.toStdString(), "Pallidor Lehrerinterface") << raisedBy;
+        EXPECT_GE(width, needed) << raisedBy;
     }
 }
 
