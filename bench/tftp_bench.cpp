@@ -44,6 +44,30 @@ quint16 freeUdpPort() {
     return probe.localPort();
 }
 
+// Far above what a start takes on a crowded machine.
+constexpr int kHelperStartMs = 240000;
+
+// Until in.tftpd answers on its port: it says it serves with the error packet for a read
+// request of a file it does not have. False when it ends first or the bound passes.
+bool awaitTftpdAnswer(QProcess& tftpd, quint16 port) {
+    QUdpSocket socket;
+    socket.bind(QHostAddress::LocalHost, 0);
+    const QByteArray request(
+        "\0\x01"
+        "absent\0octet\0",
+        15);
+    QElapsedTimer clock;
+    clock.start();
+    while (clock.elapsed() < kHelperStartMs) {
+        socket.writeDatagram(request, QHostAddress::LocalHost, port);
+        // A refusal from a port not yet bound ends the first wait at once.
+        if (socket.waitForReadyRead(500) || tftpd.waitForFinished(50)) {
+            return socket.hasPendingDatagrams();
+        }
+    }
+    return false;
+}
+
 // One curl upload, timed until curl has ended and done() holds. With a busy user interface,
 // this thread sleeps 200 ms between its passes over the pending events.
 double timeUpload(const QString& file, quint16 port, int blockSize,
@@ -123,11 +147,10 @@ int main(int argc, char** argv) {
     tftpd.start(kTftpd, {QStringLiteral("-L"), QStringLiteral("-c"), QStringLiteral("-p"),
                          QStringLiteral("-a"), QStringLiteral("127.0.0.1:%1").arg(tftpdPort),
                          QStringLiteral("-s"), served});
-    if (!tftpd.waitForStarted()) {
-        std::fprintf(stderr, "cannot start %s\n", qPrintable(kTftpd));
+    if (!tftpd.waitForStarted(kHelperStartMs) || !awaitTftpdAnswer(tftpd, tftpdPort)) {
+        std::fprintf(stderr, "%s did not start to serve\n", qPrintable(kTftpd));
         return 1;
     }
-    QThread::msleep(200);
     const QString tftpdFile = QDir(served).filePath(QStringLiteral("screenshot.jpg"));
 
     const auto oursRun = [&](int blockSize, bool busyUserInterface) {

@@ -23,6 +23,7 @@
 #include "app/uniMain.h"
 #include "commands/uniScreenCapture.h"
 #include "console_support.h"
+#include "helper_process.h"
 #include "memory_settings.h"
 #include "modal_script.h"
 #include "named_child.h"
@@ -246,7 +247,7 @@ void grabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const
                  testsupport::namedChild<pallidor::TftpServer>(window, "tftpscreenshot")->port())});
     require(waitFor(
                 QStringLiteral("curl to end"), [&] { return curl.state() == QProcess::NotRunning; },
-                20000) &&
+                testsupport::kHelperProcessMs) &&
                 curl.exitCode() == 0,
             "curl did not send the picture");
     require(waitFor(QStringLiteral("the screenshot window"),

@@ -32,8 +32,8 @@ if [ "${1:-}" = "--demo" ]; then
         > /dev/null 2> "$proxylog" &
     proxy=$!
     trap 'kill $proxy 2>/dev/null; rm -f "$settings" "$proxylog"' EXIT
-    # The console starts once the classroom listens, within 10 s.
-    for _ in $(seq 100); do
+    # The console starts once the classroom says it listens, within 240 s on a crowded machine.
+    for _ in $(seq 2400); do
         grep -q '^listening on ' "$proxylog" && break
         kill -0 "$proxy" 2>/dev/null || break
         sleep 0.1

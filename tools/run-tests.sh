@@ -34,11 +34,12 @@ plain_tests() {
     ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
 }
 
-# waitfor <what> <command...>: runs the command every 0.1 s until it succeeds, for 30 s at most.
+# waitfor <what> <command...>: runs the command every 0.1 s until it succeeds, for 240 s at most
+# (a crowded machine may take long to start a helper; only a fault takes longer).
 waitfor() {
     local what="$1"
     shift
-    for _ in $(seq 300); do
+    for _ in $(seq 2400); do
         "$@" && return 0
         sleep 0.1
     done
@@ -88,11 +89,11 @@ EOF
     "$dir/tests/simproxy/pallidor-simproxy" --address "$address" --computers 3 \
         --newversion available > /dev/null 2> "$dir/simproxy.log" &
     local proxy=$!
-    python3 -m http.server --bind "$address" 9105 --directory "$served" > /dev/null 2>&1 &
+    python3 -u -m http.server --bind "$address" 9105 --directory "$served" > "$dir/http.log" 2>&1 &
     local http=$!
     trap 'kill $proxy $http 2>/dev/null || true' EXIT
     waitfor "the simulated classroom to listen" grep -q '^listening on ' "$dir/simproxy.log"
-    waitfor "the HTTP server to listen" bash -c "exec 2> /dev/null 3<> /dev/tcp/$address/9105"
+    waitfor "the HTTP server to listen" grep -q '^Serving HTTP on ' "$dir/http.log"
     local rc=0
     PALLIDOR_SETTINGS="$dir/settings.ini" timeout 120 "$prefix/bin/pallidor-lehrer" /quit || rc=$?
     [ "$rc" -ne 124 ] || { echo "timed out waiting for the installed program to end"; return 1; }

@@ -19,14 +19,23 @@ done
 Xvfb ":$display" -screen 0 1280x800x24 -nolisten tcp > /dev/null 2>&1 &
 xvfb=$!
 wm=
-trap 'kill $wm $xvfb 2>/dev/null || true; rm -f "$log"' EXIT
-for _ in $(seq 50); do
-    [ -e "/tmp/.X11-unix/X$display" ] && break
-    sleep 0.1
-done
+ready=$(mktemp -u)
+trap 'kill $wm $xvfb 2>/dev/null || true; rm -f "$log" "$ready"' EXIT
+# Each helper says it serves: Xvfb by its socket, openbox by running its start-up command.
+# Both are awaited for up to 240 s, for a crowded machine.
+await() {
+    for _ in $(seq 2400); do
+        [ -e "$1" ] && return
+        kill -0 "$2" 2>/dev/null || break
+        sleep 0.1
+    done
+    echo "$3 did not start" >&2
+    exit 1
+}
+await "/tmp/.X11-unix/X$display" "$xvfb" Xvfb
 export DISPLAY=":$display"
-openbox > /dev/null 2>&1 &
+openbox --startup "touch $ready" > /dev/null 2>&1 &
 wm=$!
-sleep 1
+await "$ready" "$wm" openbox
 
 QT_QPA_PLATFORM=xcb "$build/tools/readme_pictures" docs/pictures

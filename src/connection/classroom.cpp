@@ -14,8 +14,10 @@ Classroom::Classroom(LineSink& proxy, SettingsStore& settings, ClassroomView& vi
 std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTable& table) {
     std::vector<DispatchTable::Registration> registrations;
     registrations.push_back(table.add("refresh", [this](const ParamList& line) {
-        refreshBranch(rosterContext_, line);
+        // One report per line: the to-do step's own, when it has one, stands for both.
+        const bool autoLockLeftOut = refreshBranch(rosterContext_, line);
         runToDoActions(toDoActions_, roster_.rows(), proxy_, options_.quitAfterActions, quit_);
+        reportLeftOut(autoLockLeftOut);
     }));
     registrations.push_back(table.add("clientupdate", [this](const ParamList& line) {
         clientUpdateBranch(rosterContext_, line);

@@ -24,30 +24,37 @@ std::vector<std::string> RoomMembers(const ParamList& params) {
     return NumberedList(line, "subclasscount").hexValues("subclass");
 }
 
-void UpdateClient(const RosterContext& context, std::string_view ip, std::string_view computerName,
+bool UpdateClient(const RosterContext& context, std::string_view ip, std::string_view computerName,
                   std::string_view userName, std::string_view locked) {
     const auto update = context.roster.UpdateClient(ip, computerName, userName, locked);
-    if (update == ClientRoster::Update::Inserted && context.lockAllActive) {
-        context.sink.SendToProxy(autoLockLine(ip));
+    if (update != ClientRoster::Update::Inserted || !context.lockAllActive) {
+        return false;
     }
+    if (!isSendable(ip)) {
+        return true;
+    }
+    context.sink.SendToProxy(autoLockLine(ip));
+    return false;
 }
 
-void refreshBranch(const RosterContext& context, const ParamList& params) {
+bool refreshBranch(const RosterContext& context, const ParamList& params) {
     const ParamIndex line(params);
     const ClientRoster::Rebuild rebuild(context.roster);
     const NumberedList entries(line, "clientcount");
+    bool leftOut = false;
     for (int i = 0; i < entries.size(); ++i) {
         const std::string userName = HexStrToStr(entries.value("username", i));
         const std::string locked = entries.value("locked", i);
         const std::string computerName = HexStrToStr(entries.value("computername", i));
-        UpdateClient(context, entries.value("ip", i), computerName, userName, locked);
+        leftOut |= UpdateClient(context, entries.value("ip", i), computerName, userName, locked);
     }
+    return leftOut;
 }
 
 void clientUpdateBranch(const RosterContext& context, const ParamList& line) {
-    UpdateClient(context, GetParamValue(line, "ip"),
-                 HexStrToStr(GetParamValue(line, "computername")),
-                 HexStrToStr(GetParamValue(line, "username")), GetParamValue(line, "locked"));
+    reportLeftOut(UpdateClient(
+        context, GetParamValue(line, "ip"), HexStrToStr(GetParamValue(line, "computername")),
+        HexStrToStr(GetParamValue(line, "username")), GetParamValue(line, "locked")));
 }
 
 void clientDeleteBranch(ClientRoster& roster, const ParamList& line) {

@@ -19,13 +19,17 @@ struct RosterContext {
     const bool& lockAllActive;  // LockAllActive, read as each row is added
 };
 
-// UpdateClient with the auto-lock line for a row added while locking all is in force.
-void UpdateClient(const RosterContext& context, std::string_view ip, std::string_view computerName,
+// UpdateClient with the auto-lock line for a row added while locking all is in force. The row
+// is listed whatever its IP; true when its IP cannot be named in a line, so the auto-lock line
+// was left out.
+bool UpdateClient(const RosterContext& context, std::string_view ip, std::string_view computerName,
                   std::string_view userName, std::string_view locked);
 
 // "refresh" up to the to-do actions: empties the list, then fills it from the numbered keys.
 // A "clientcount" that is not a number throws ConversionError with the list left empty.
-void refreshBranch(const RosterContext& context, const ParamList& line);
+// Every row is listed; true when an auto-lock line was left out, for the caller to report once.
+bool refreshBranch(const RosterContext& context, const ParamList& line);
+// Reports a left-out auto-lock line by UnsendableField, once the row is listed.
 void clientUpdateBranch(const RosterContext& context, const ParamList& line);
 void clientDeleteBranch(ClientRoster& roster, const ParamList& line);
 // The names of a "sendsubclass" or "sendsubclasslist" line, decoded from hex text in the

@@ -4,7 +4,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSaveFile>
-#include <QStringDecoder>
 
 #include "platform/text_codec.h"
 #include "protocol/errors.h"
@@ -80,13 +79,13 @@ std::string RegistrySettings::readString(const std::string& name) {
     if (!value) {
         return {};
     }
-    // The file is UTF-8 text; bytes that are not are no text value.
-    QStringDecoder decode(QStringDecoder::Utf8);
-    const QString decoded = decode(QByteArrayView(value->data(), qsizetype(value->size())));
-    if (decode.hasError()) {
+    // The file is UTF-8 text. Bytes that are not, wherever they stand, are no text value, and
+    // neither is text the console cannot hold unchanged: either would be read as another value.
+    const std::optional<std::string> wire = exactWireText(*value);
+    if (!wire) {
         throw typeError(name);
     }
-    return toWire(decoded);
+    return *wire;
 }
 
 void RegistrySettings::writeString(const std::string& name, const std::string& value) {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <charconv>
+#include <optional>
 
 #include "protocol/errors.h"
 
@@ -101,15 +102,33 @@ char16_t wireCharacter(unsigned char byte) {
     return byte;
 }
 
-std::string wireText(std::string_view utf8) {
+namespace {
+
+// With `exact`, none at the first byte that is no UTF-8 or character that has no byte;
+// otherwise each of them becomes "?".
+std::optional<std::string> convertToWire(std::string_view utf8, bool exact) {
     std::string wire;
     wire.reserve(utf8.size());
     std::size_t pos = 0;
     while (pos < utf8.size()) {
         const char32_t character = nextCharacter(utf8, pos);
-        wire.push_back(character == kNoCharacter ? '?' : wireByte(character));
+        const char byte = character == kNoCharacter ? '?' : wireByte(character);
+        if (exact && byte == '?' && character != U'?') {
+            return std::nullopt;
+        }
+        wire.push_back(byte);
     }
     return wire;
+}
+
+}  // namespace
+
+std::string wireText(std::string_view utf8) {
+    return *convertToWire(utf8, false);
+}
+
+std::optional<std::string> exactWireText(std::string_view utf8) {
+    return convertToWire(utf8, true);
 }
 
 }  // namespace pallidor

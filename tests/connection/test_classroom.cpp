@@ -9,6 +9,7 @@
 
 #include "connection/classroom.h"
 #include "memory_settings.h"
+#include "protocol/errors.h"
 #include "protocol/toclient.h"
 #include "sent_lines.h"
 
@@ -55,6 +56,47 @@ TEST_F(Classroomed, LockingAllCoversTheRowsThatArriveUntilUnlockingAll) {
               (Lines{toClientLine({"10.0.0.1", "10.0.0.2"}, kLockCommand), autoLockLine("10.0.0.3"),
                      toClientLine({"10.0.0.1", "10.0.0.2", "10.0.0.3"}, kUnlockCommand)}));
     EXPECT_EQ(classroom_.roster().rowCount(), 4);
+}
+
+// Locking all in force, a row whose IP cannot be named in a line is listed all the same; only
+// its auto-lock line is left out, the rows after it are listed and locked, and the line's
+// handling reports it once, at its end.
+TEST_F(Classroomed, AnUnsendableRowLosesOnlyItsOwnAutoLockLine) {
+    struct Case {
+        const char* line;
+        Lines locked;
+        int rows;
+    };
+    const Case cases[] = {
+        {"action,refresh,clientcount,3,ip0,10.0.0.1,computername0,5041,ip1,\"10.0.0.2\nx\","
+         "computername1,5042,ip2,10.0.0.3,computername2,5043",
+         {autoLockLine("10.0.0.1"), autoLockLine("10.0.0.3")},
+         3},
+        {"action,refresh,clientcount,4,ip0,\"a\rb\",ip1,10.0.0.1,ip2,\"c\nd\",ip3,10.0.0.3",
+         {autoLockLine("10.0.0.1"), autoLockLine("10.0.0.3")},
+         4},
+        {"action,clientupdate,ip,\"10.0.0.9\n\",computername,5049", {}, 1},
+    };
+    classroom_.lockAll();
+    for (const Case& c : cases) {
+        classroom_.clearClientList();
+        sentSinceLast();
+        int reports = 0;
+        try {
+            table_.TreatQuery(c.line);
+        } catch (const UnsendableField&) {
+            ++reports;
+        }
+        EXPECT_EQ(reports, 1) << c.line;
+        EXPECT_EQ(sentSinceLast(), c.locked) << c.line;
+        EXPECT_EQ(classroom_.roster().rowCount(), c.rows) << c.line;
+    }
+    // Without locking all nothing needs sending, so nothing is reported.
+    EXPECT_THROW(classroom_.unlockAll(), UnsendableField);
+    sentSinceLast();
+    EXPECT_NO_THROW(table_.TreatQuery(cases[0].line));
+    EXPECT_EQ(sentSinceLast(), Lines{});
+    EXPECT_EQ(classroom_.roster().rowCount(), 3);
 }
 
 TEST_F(Classroomed, ADialogsRegistrationTakesTheRoomReplyUntilItGoes) {

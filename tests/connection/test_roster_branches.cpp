@@ -30,7 +30,8 @@ std::string lockLine(const std::string& ip) {
 
 class RosterBranches : public ::testing::Test {
 protected:
-    void treat(const std::string& text, void (*branch)(const RosterContext&, const ParamList&)) {
+    template <class Branch>
+    void treat(const std::string& text, Branch branch) {
         const ParamList params = SplitQueryLine(text);
         branch(context_, params);
     }

@@ -8,10 +8,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 
 #include "connection/update_download.h"
+#include "helper_process.h"
 #include "modal_script.h"
 #include "platform/http_fetch.h"
 #include "platform/program_start.h"
@@ -30,7 +30,7 @@ void writeFile(const QString& path, const QByteArray& content) {
 void runTool(const QStringList& arguments) {
     QProcess tool;
     tool.start(QStringLiteral(PALLIDOR_SIGN_TOOL), arguments);
-    ASSERT_TRUE(tool.waitForFinished());
+    ASSERT_TRUE(tool.waitForFinished(testsupport::kHelperProcessMs));
     ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
 }
 
@@ -42,16 +42,12 @@ protected:
         served_ = new QTemporaryDir;
         ASSERT_TRUE(QDir(served_->path()).mkpath(QStringLiteral("update")));
         server_ = new QProcess;
-        server_->start(
-            QStringLiteral("python3"),
-            {QStringLiteral("-m"), QStringLiteral("http.server"), QStringLiteral("--bind"), kHost,
-             QStringLiteral("9105"), QStringLiteral("--directory"), served_->path()});
-        ASSERT_TRUE(server_->waitForStarted());
-        ASSERT_TRUE(waitFor(QStringLiteral("the HTTP server to listen"), [] {
-            QTcpSocket probe;
-            probe.connectToHost(kHost, kUpdatePort);
-            return probe.waitForConnected(200);
-        }));
+        ASSERT_TRUE(testsupport::startAndAwaitReady(
+            *server_, QStringLiteral("python3"),
+            {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+             QStringLiteral("--bind"), kHost, QStringLiteral("9105"), QStringLiteral("--directory"),
+             served_->path()},
+            "Serving HTTP on ", QStringLiteral("the HTTP server")));
     }
     static void TearDownTestSuite() {
         server_->kill();

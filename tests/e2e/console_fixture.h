@@ -9,6 +9,7 @@
 #include <memory>
 
 #include "app/uniMain.h"
+#include "helper_process.h"
 #include "memory_settings.h"
 #include "modal_script.h"
 #include "named_child.h"
@@ -62,7 +63,7 @@ protected:
                  .arg(name)});
         EXPECT_TRUE(testsupport::waitFor(
             QStringLiteral("curl's TFTP sender to end"),
-            [&] { return curl.state() == QProcess::NotRunning; }, 20000));
+            [&] { return curl.state() == QProcess::NotRunning; }, testsupport::kHelperProcessMs));
         return curl.exitCode();
     }
 

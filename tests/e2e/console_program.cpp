@@ -5,6 +5,7 @@
 #include <QProcess>
 #include <QTemporaryFile>
 
+#include "helper_process.h"
 #include "modal_script.h"
 
 namespace e2e {
@@ -23,10 +24,11 @@ int runConsoleProgram(const QString& program, const QString& proxyAddress,
     // What the program reports on its way out (a sanitizer's findings) shows in the log.
     console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     console.start(program, arguments);
-    EXPECT_TRUE(console.waitForStarted());
+    EXPECT_TRUE(console.waitForStarted(testsupport::kHelperProcessMs));
     if (!testsupport::waitFor(
             QStringLiteral("the console program to end"),
-            [&] { return console.state() == QProcess::NotRunning; }, 60000)) {
+            [&] { return console.state() == QProcess::NotRunning; },
+            testsupport::kHelperProcessMs)) {
         console.kill();
         console.waitForFinished();
         return -1;

@@ -93,6 +93,39 @@ TEST_F(ClassroomCommands, LockAllLocksEveryRowAndEachComputerThatJoinsLater) {
     EXPECT_TRUE(testsupport::namedChild<QLabel>(*window_, "status3")->text().isEmpty());
 }
 
+TEST_F(ClassroomCommands, LockAllListsAndLocksEveryRowAroundOneThatCannotBeSent) {
+    proxy_.classroom() = simproxy::makeClassroom(0);
+    startSignedIn();
+    EXPECT_EQ(
+        sentAfter([&] { testsupport::namedChild<QToolButton>(*window_, "tlbLockAll")->click(); }),
+        "action,toclient,ClientCount,0");
+    QString error;
+    modals_.acceptMessage(&error);
+    proxy_.sendLine(
+        "action,refresh,clientcount,3,ip0,10.0.0.1,computername0,5041,ip1,\"10.0.0.2\nx\","
+        "computername1,5042,ip2,10.0.0.3,computername2,5043");
+    ASSERT_TRUE(modals_.waitDone());
+    EXPECT_EQ(error, QStringLiteral("Ein Feld enthält einen Zeilenumbruch oder ein NUL-Zeichen "
+                                    "und kann nicht gesendet werden."));
+    EXPECT_EQ(window_->roster().rowCount(), 3);
+    // The next line is handled with no second report open.
+    proxy_.sendClientUpdate({"10.0.0.4", "PC04", "", "false"});
+    ASSERT_TRUE(waitFor(QStringLiteral("the row of the line after the refresh"),
+                        [&] { return window_->roster().rowCount() == 4; }));
+    EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
+    QList<QByteArray> locked;
+    for (const QByteArray& line : proxy_.lines()) {
+        if (line.startsWith("action,toclient,ClientDst0,")) {
+            locked.append(line);
+        }
+    }
+    EXPECT_EQ(locked,
+              (QList<QByteArray>{
+                  "action,toclient,ClientDst0,10.0.0.1,ClientCount,1,ClientData0,action|lock",
+                  "action,toclient,ClientDst0,10.0.0.3,ClientCount,1,ClientData0,action|lock",
+                  "action,toclient,ClientDst0,10.0.0.4,ClientCount,1,ClientData0,action|lock"}));
+}
+
 TEST_F(ClassroomCommands, DropDownItemsSendToTheRowAtTheirPosition) {
     proxy_.classroom() = simproxy::makeClassroom(3);
     startSignedIn();

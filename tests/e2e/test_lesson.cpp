@@ -8,7 +8,6 @@
 #include <QFileInfo>
 #include <QImage>
 #include <QPointer>
-#include <QTcpSocket>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -21,6 +20,7 @@
 #include "commands/uniShutdown.h"
 #include "connection/uniLogin.h"
 #include "console_fixture.h"
+#include "helper_process.h"
 #include "named_child.h"
 #include "platform/registry_settings.h"
 #include "platform/user_name.h"
@@ -80,7 +80,7 @@ protected:
     static void runSignTool(const QStringList& arguments) {
         QProcess tool;
         tool.start(QStringLiteral(PALLIDOR_SIGN_TOOL), arguments);
-        ASSERT_TRUE(tool.waitForFinished());
+        ASSERT_TRUE(tool.waitForFinished(testsupport::kHelperProcessMs));
         ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     }
 
@@ -94,19 +94,12 @@ protected:
         writeAll(path("www/update/PDUpdate.exe"), updater());
         runSignTool({QStringLiteral("sign"), path("other.key"), path("www/update/PDUpdate.exe"),
                      path("www/update/PDUpdate.exe.sig")});
-        http_.start(QStringLiteral("python3"),
-                    {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
-                     QStringLiteral("--bind"), QString::fromLatin1(kAddress),
-                     QStringLiteral("9105"), QStringLiteral("--directory"), path("www")});
-        ASSERT_TRUE(http_.waitForStarted());
-        ASSERT_TRUE(waitFor(
-            QStringLiteral("the HTTP server to listen"),
-            [] {
-                QTcpSocket probe;
-                probe.connectToHost(QString::fromLatin1(kAddress), 9105);
-                return probe.waitForConnected(200);
-            },
-            20000));
+        ASSERT_TRUE(testsupport::startAndAwaitReady(
+            http_, QStringLiteral("python3"),
+            {QStringLiteral("-u"), QStringLiteral("-m"), QStringLiteral("http.server"),
+             QStringLiteral("--bind"), QString::fromLatin1(kAddress), QStringLiteral("9105"),
+             QStringLiteral("--directory"), path("www")},
+            "Serving HTTP on ", QStringLiteral("the HTTP server")));
     }
 
     // The requests the HTTP server logged, each as its request line and status.

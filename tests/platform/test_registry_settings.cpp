@@ -138,6 +138,60 @@ TEST_F(SettingsFile, BytesThatAreNoUtf8TextAreNoTextValue) {
               wireText("Ungültiger Datentyp für 'selectedroom'"));
 }
 
+// A value is used exactly as it stands or not at all: one that would read as another value
+// (a byte dropped or replaced) is refused, wherever the bad bytes stand, and the file is kept.
+TEST_F(SettingsFile, AValueThatIsNoUtf8TextIsRefusedWhereverItsBadBytesStand) {
+    const struct {
+        const char* name;
+        std::string bytes;
+    } refused[] = {
+        {"Latin-1 letter at the end", "10.0.0.1\xE4"},
+        {"Latin-1 letter in the middle", "Raum Gro\xDF Nord"},
+        {"Latin-1 letter at the start", "\xC4rger"},
+        {"lone lead byte at the end", "host\xC3"},
+        {"three-byte sequence cut short at the end", "host\xE2\x82"},
+        {"four-byte sequence cut short at the end", "host\xF0\x9F\x98"},
+        {"lead byte followed by no continuation", "a\xC3(z"},
+        {"lone continuation byte", "a\x80z"},
+        {"overlong slash", "a\xC0\xAFz"},
+        {"overlong three-byte form", "a\xE0\x80\xAFz"},
+        {"overlong four-byte form", "a\xF0\x80\x80\xAFz"},
+        {"surrogate", "a\xED\xA0\x80z"},
+        {"past U+10FFFF", "a\xF4\x90\x80\x80z"},
+        {"byte that starts nothing", "a\xFFz"},
+        {"character outside the code page",
+         "Raum \xC5\x81\xC3\xB3"
+         "d\xC5\xBA"},
+        {"byte order mark starting the value", "\xEF\xBB\xBFhost"},
+    };
+    for (const auto& c : refused) {
+        for (const char* name : {"Proxy", "selectedroom", "screenshotsize"}) {
+            SCOPED_TRACE(std::string(c.name) + " in " + name);
+            const std::string file = "[General]\n" + std::string(name) + "=" + c.bytes + "\n";
+            handWrite(file);
+            EXPECT_EQ(errorOf([&] { RegistrySettings().readString(name); }),
+                      wireText("Ungültiger Datentyp für '") + name + "'");
+            EXPECT_EQ(onDisk(), file);
+        }
+    }
+    const struct {
+        const char* name;
+        std::string bytes;
+        std::string value;
+    } accepted[] = {
+        {"two-byte letters", "Raum Groß", wireText("Raum Groß")},
+        {"three-byte sign", "5 €", wireText("5 €")},
+        {"characters of the upper code page", "‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ",
+         wireText("‚ƒ„…†‡ˆ‰Š‹ŒŽ‘’“”•–—˜™š›œžŸ")},
+        {"a question mark", "wer?", "wer?"},
+    };
+    for (const auto& c : accepted) {
+        SCOPED_TRACE(c.name);
+        handWrite("[General]\nselectedroom=" + c.bytes + "\n");
+        EXPECT_EQ(RegistrySettings().readString("selectedroom"), c.value);
+    }
+}
+
 TEST_F(SettingsFile, WritingKeepsEverythingElseOfTheFile) {
     const struct {
         const char* name;

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "helper_process.h"
 #include "modal_script.h"
 #include "platform/tftp_server.h"
 #include "tftp/tftp_options.h"
@@ -47,9 +48,12 @@ protected:
         process.start(program, arguments);
         process.write(input);  // kept until the program runs
         process.closeWriteChannel();
-        testsupport::waitFor(program + QStringLiteral(" to end after its transfers"), [&] {
-            return process.state() == QProcess::NotRunning && completions_.size() >= completed;
-        });
+        testsupport::waitFor(
+            program + QStringLiteral(" to end after its transfers"),
+            [&] {
+                return process.state() == QProcess::NotRunning && completions_.size() >= completed;
+            },
+            testsupport::kHelperProcessMs);
         exitCode_ = process.exitCode();
         return QString::fromLocal8Bit(process.readAll());
     }

@@ -16,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "helper_process.h"
 #include "modal_script.h"
 #include "platform/tftp_server.h"
 #include "tftp/tftp_transfer.h"
@@ -77,7 +78,7 @@ protected:
         QProcess process;
         process.setProcessChannelMode(QProcess::MergedChannels);
         process.start(program, arguments);
-        EXPECT_TRUE(process.waitForStarted());
+        EXPECT_TRUE(process.waitForStarted(testsupport::kHelperProcessMs));
         process.closeWriteChannel();
         testsupport::waitFor(
             program + QStringLiteral(" to end") +
@@ -86,7 +87,7 @@ protected:
                 return process.state() == QProcess::NotRunning &&
                        (!expectCompletion || !completions_.empty());
             },
-            30000);
+            testsupport::kHelperProcessMs);
         return QString::fromLocal8Bit(process.readAll());
     }
 
