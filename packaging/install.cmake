@@ -36,8 +36,16 @@ install(FILES ${packaging_out}/${PALLIDOR_APP_ID}.metainfo.xml
 install(FILES ${packaging_out}/pallidor-lehrer.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
 install(FILES ${CMAKE_CURRENT_LIST_DIR}/copyright ${packaging_out}/changelog.gz
     DESTINATION ${CMAKE_INSTALL_DOCDIR})
-# The program reads /etc/pallidor/v2.ini, which is where this lands for the prefix /usr.
-install(FILES ${CMAKE_CURRENT_LIST_DIR}/v2.ini DESTINATION ${CMAKE_INSTALL_FULL_SYSCONFDIR}/pallidor)
+# The program reads /etc/pallidor/v2.ini, which is where this lands for the prefix /usr. An
+# install over a configured console keeps its settings (the package keeps them as a conffile).
+set(settings_dir ${CMAKE_INSTALL_FULL_SYSCONFDIR}/pallidor)
+install(CODE "
+    if(EXISTS \"\$ENV{DESTDIR}${settings_dir}/v2.ini\")
+        message(STATUS \"Kept: \$ENV{DESTDIR}${settings_dir}/v2.ini\")
+    else()
+        file(INSTALL DESTINATION \"${settings_dir}\" TYPE FILE
+            FILES \"${CMAKE_CURRENT_LIST_DIR}/v2.ini\")
+    endif()")
 
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME pallidor-lehrer)
