@@ -13,6 +13,14 @@ ProgramLocation currentProgram() {
         QFile::encodeName(QCoreApplication::applicationDirPath() + QLatin1Char('/')).toStdString()};
 }
 
+std::string runningProgramImage() {
+#ifdef Q_OS_LINUX
+    return "/proc/self/exe";
+#else
+    return currentProgram().path;
+#endif
+}
+
 void DetachedStarter::startDetached(const std::string& program,
                                     const std::vector<std::string>& arguments) {
     QStringList list;

@@ -7,6 +7,9 @@ namespace pallidor {
 
 // The full path of the running program and its folder with the final "/".
 ProgramLocation currentProgram();
+// The file the running program was started from, which still opens as that program after an
+// upgrade has put another file at its path.
+std::string runningProgramImage();
 
 class DetachedStarter : public ProgramStarter {
 public:
