@@ -18,7 +18,7 @@ namespace pallidor {
 namespace {
 
 constexpr std::array<int, 3> kSignals = {SIGTERM, SIGINT, SIGHUP};
-// The pipe's ends; written by the handler, so plain integers set before it is installed.
+// The pipe's ends, set before the handler that writes to the first is installed.
 volatile sig_atomic_t gWriteEnd = -1;
 int gReadEnd = -1;
 
