@@ -9,6 +9,7 @@
 #include "app/uniMain.h"
 #include "platform/application.h"
 #include "platform/registry_settings.h"
+#include "platform/termination_signals.h"
 #include "platform/text_codec.h"
 
 int main(int argc, char* argv[]) {
@@ -23,6 +24,9 @@ int main(int argc, char* argv[]) {
     // Only closing the main window ends the program; a run without it lives on its own.
     QApplication::setQuitOnLastWindowClosed(false);
     pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
+    // Outlives the window, whose end writes what is queued for the proxy: a signal meanwhile
+    // changes nothing.
+    const pallidor::TerminationSignals endRequests([] { pallidor::Application::terminate(); });
 
     std::vector<std::string> arguments;
     for (const QByteArray& argument : given) {

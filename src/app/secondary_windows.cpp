@@ -10,7 +10,7 @@ namespace pallidor {
 TfrmAbout* frmAbout = nullptr;
 
 void createSecondaryWindows() {
-    frmAbout = new TfrmAbout(currentProgram().path, frmMain);
+    frmAbout = new TfrmAbout(runningProgramImage(), frmMain);
     frmScreenCapture = new TfrmScreenCapture(frmMain);
 }
 

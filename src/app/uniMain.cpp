@@ -28,13 +28,13 @@ const QString kNotConnected = QStringLiteral("Nicht verbunden");
 
 }  // namespace
 
-TfrmMain::TfrmMain(SettingsStore& settings, QWidget* parent)
+TfrmMain::TfrmMain(SettingsStore& settings, std::string programFile, QWidget* parent)
     : QMainWindow(parent),
       settings_(settings),
       session_(this),
       classroom_(session_, settings, *this, *this),
       model_(classroom_.rosterForView()),
-      signIn_(session_, classroom_, *this, this),
+      signIn_(session_, classroom_, *this, std::move(programFile), this),
       screenshots_(session_, settings, this),
       administration_(session_, settings, this),
       details_(classroom_, signIn_, session_.table(), this),
@@ -246,11 +246,12 @@ void TfrmMain::FormCreate(const std::vector<std::string>& arguments) {
 // Connection.
 
 void TfrmMain::wsckConnect() {
-    status[2]->setText(QStringLiteral("Verbunden mit "));
-    session_.lookupPeerName([this](const QString& name) {
-        status[2]->setText(QStringLiteral("Verbunden mit ") + name);
+    signIn_.requestAuth([this] {
+        status[2]->setText(QStringLiteral("Verbunden mit "));
+        session_.lookupPeerName([this](const QString& name) {
+            status[2]->setText(QStringLiteral("Verbunden mit ") + name);
+        });
     });
-    signIn_.requestAuth();
     mnuDateiAnmelden->setEnabled(true);
 }
 
@@ -259,6 +260,10 @@ void TfrmMain::wsckDisconnect() {
     classroom_.clearClientList();
     mnuDateiAnmelden->setEnabled(false);
     setErweitertEnabled(true);
+    // Without the window nobody can reconnect: the run ends as it does on an error.
+    if (!Application::showMainForm()) {
+        Application::terminate();
+    }
 }
 
 void TfrmMain::wsckError() {

@@ -21,6 +21,7 @@
 #include "connection/settings_store.h"
 #include "connection/sign_in.h"
 #include "platform/client_list_model.h"
+#include "platform/program_start.h"
 
 namespace pallidor {
 
@@ -30,7 +31,9 @@ class TfrmMain : public QMainWindow,
                  private CommandLinePorts {
     Q_OBJECT
 public:
-    explicit TfrmMain(SettingsStore& settings, QWidget* parent = nullptr);
+    // `programFile` is the program whose version the sign-in names: the running one.
+    explicit TfrmMain(SettingsStore& settings, std::string programFile = runningProgramImage(),
+                      QWidget* parent = nullptr);
     ~TfrmMain() override;
 
     // The creation step; `arguments` without the program name.
@@ -95,7 +98,9 @@ private:
     void beep() override;
     void showHelpBox(const std::string& text, const std::string& caption) override;
     void hideMainWindow() override;
-    bool connectionFailed() const override { return session_.connectionFailed(); }
+    bool cannotGoOn() const override {
+        return session_.connectionFailed() || signIn_.loginCancelled();
+    }
     void requestQuit() override;
 
     // Components, named as their roles.

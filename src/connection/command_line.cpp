@@ -51,9 +51,9 @@ void readCommandLine(const std::vector<std::string>& args, CommandLineOptions& o
             ports.showMessage("Der Parameter " + arg + " ist unbekannt!");
         }
     }
-    // A failure reported before "/quit" was read found the window still to be shown; such a
-    // run must not stay hidden without a connection.
-    if (options.quitAfterActions && ports.connectionFailed()) {
+    // A failure or a cancelled login before "/quit" was read found the window still to be
+    // shown; such a run must not stay hidden without a way on.
+    if (options.quitAfterActions && ports.cannotGoOn()) {
         ports.requestQuit();
     }
 }

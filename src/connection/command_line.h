@@ -16,8 +16,9 @@ struct CommandLinePorts : QuitRequest {
     virtual void showHelpBox(const std::string& text, const std::string& caption) = 0;
     // Clears the application's flag that shows the main window in this run.
     virtual void hideMainWindow() = 0;
-    // Whether the connection's error handler has reported a failure since it was opened.
-    virtual bool connectionFailed() const = 0;
+    // Whether the run can no longer get its first list: the connection failed or was closed,
+    // or the login dialog was cancelled, since the connection was opened.
+    virtual bool cannotGoOn() const = 0;
 };
 
 // What the options set, kept by the classroom; written as each option is read, so that

@@ -13,6 +13,10 @@ namespace {
 constexpr quint16 kProxyPort = 9101;
 // How long the end of the program waits for a proxy that takes no more bytes.
 constexpr std::chrono::seconds kExitSendStall{10};
+// How long the end of the program takes in what the proxy still sends, waiting for its close,
+// and how long a silent proxy is waited for.
+constexpr std::chrono::seconds kExitDrain{2};
+constexpr std::chrono::milliseconds kExitQuiet{100};
 // Deepest nesting of passes over the received lines.
 constexpr int kMaxLinePasses = 32;
 
@@ -38,10 +42,11 @@ ProxySession::ProxySession(QObject* parent)
 
 ProxySession::~ProxySession() {
     // The connection closes at exit without any handler running, once the lines handed to it
-    // have gone out.
+    // have gone out, and in order, so that the proxy reads them to the end.
     wsck_->onDisconnect = nullptr;
     wsck_->onError = nullptr;
     wsck_->finishSending(kExitSendStall);
+    wsck_->closeOrderly(kExitDrain, kExitQuiet);
 }
 
 void ProxySession::openConnection() {
@@ -122,6 +127,7 @@ void ProxySession::handOnLines() {
 
 void ProxySession::wsckDisconnect() {
     guarded([this] {
+        connectionFailed_ = true;
         wsck_->close();
         notify(onDisconnect);
     });

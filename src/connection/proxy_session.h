@@ -30,7 +30,7 @@ public:
     void openConnection();
     void reconnect();
     bool connected() const;
-    // Whether the connection's error event came since it was last established.
+    // Whether the connection's error or close event came since it was last established.
     bool connectionFailed() const { return connectionFailed_; }
     void lookupPeerName(std::function<void(const QString& name)> done);
 

@@ -24,8 +24,13 @@ struct SignIn::UpdateParts {
     UpdateDownload download{http, starter, currentProgram(), [] { Application::terminate(); }};
 };
 
-SignIn::SignIn(ProxySession& session, Classroom& classroom, SignInView& view, QWidget* dialogParent)
-    : session_(session), classroom_(classroom), view_(view), dialogParent_(dialogParent) {}
+SignIn::SignIn(ProxySession& session, Classroom& classroom, SignInView& view,
+               std::string programFile, QWidget* dialogParent)
+    : session_(session),
+      classroom_(classroom),
+      view_(view),
+      programFile_(std::move(programFile)),
+      dialogParent_(dialogParent) {}
 
 SignIn::~SignIn() = default;
 
@@ -34,9 +39,10 @@ DispatchTable::Registration SignIn::registerBranch(DispatchTable& table) {
                            [this](const ParamList& line) { return onAuthStatus(line); });
 }
 
-void SignIn::requestAuth() {
-    const std::string version = GetFileVersion(currentProgram().path).text();
+void SignIn::requestAuth(const std::function<void()>& showConnected) {
+    const std::string version = GetFileVersion(programFile_).text();
     const std::string user = currentUserName();
+    showConnected();
     session_.SendToProxy(LineBuilder("request_auth")
                              .add("serverversion", version)
                              .add("winuser", StrToHexStr(user))
@@ -55,12 +61,17 @@ void SignIn::login() {
                          toWire(dialog.txtPassword->text())};
         },
         dialogParent_);
-    if (login && login->confirmed) {
-        session_.SendToProxy(LineBuilder("authenticate")
-                                 .add("username", login->user)
-                                 .add("password", login->password)
-                                 .line());
+    loginCancelled_ = !login || !login->confirmed;
+    if (loginCancelled_) {
+        if (!Application::showMainForm()) {
+            Application::terminate();
+        }
+        return;
     }
+    session_.SendToProxy(LineBuilder("authenticate")
+                             .add("username", login->user)
+                             .add("password", login->password)
+                             .line());
 }
 
 bool SignIn::runUpdate(const std::string& newVersion) {

@@ -2,6 +2,7 @@
 // Signing in at the proxy: the request once connected, the login dialog, the "authstatus"
 // reply with its update step, and the level the teacher is signed in with.
 
+#include <functional>
 #include <memory>
 #include <string>
 #include <vector>
@@ -29,17 +30,27 @@ protected:
 
 class SignIn {
 public:
-    SignIn(ProxySession& session, Classroom& classroom, SignInView& view, QWidget* dialogParent);
+    // `programFile` is the program whose version the request names.
+    SignIn(ProxySession& session, Classroom& classroom, SignInView& view, std::string programFile,
+           QWidget* dialogParent);
     ~SignIn();
 
     [[nodiscard]] DispatchTable::Registration registerBranch(DispatchTable& table);
 
-    // The connection is established: asks the proxy for the sign-in state.
-    void requestAuth();
+    // The connection is established: asks the proxy for the sign-in state. `showConnected`
+    // runs before the request goes out, once the version has been read: an unreadable version
+    // raises its error before anything is shown or sent.
+    void requestAuth(const std::function<void()>& showConnected);
     // A new connection may offer the login dialog by itself once more.
-    void resetLoginPrompt() { loginPrompted_ = false; }
-    // mnuDateiAnmeldenClick: the login dialog, and the user and password when confirmed.
+    void resetLoginPrompt() {
+        loginPrompted_ = false;
+        loginCancelled_ = false;
+    }
+    // mnuDateiAnmeldenClick: the login dialog, and the user and password when confirmed. A run
+    // without the main window ends when the dialog is cancelled: it has no other way on.
     void login();
+    // Whether the last login dialog was cancelled.
+    bool loginCancelled() const { return loginCancelled_; }
     int AuthLevel() const { return authLevel_; }
 
 private:
@@ -51,11 +62,13 @@ private:
     ProxySession& session_;
     Classroom& classroom_;
     SignInView& view_;
+    std::string programFile_;
     QWidget* dialogParent_;
     struct UpdateParts;
     std::unique_ptr<UpdateParts> update_;
     bool loginPrompted_ = false;  // LoginPrompted: the login dialog was offered by itself
-    int authLevel_ = 0;           // AuthLevel
+    bool loginCancelled_ = false;
+    int authLevel_ = 0;  // AuthLevel
 };
 
 }  // namespace pallidor

@@ -4,6 +4,8 @@
 #include <QHostInfo>
 #include <QNetworkProxy>
 
+#include "platform/socket_shutdown.h"
+
 namespace pallidor {
 
 ClientSocket::ClientSocket(QObject* parent) : QObject(parent) {}
@@ -105,6 +107,14 @@ void ClientSocket::finishSending(std::chrono::milliseconds stall) {
             return;
         }
     }
+}
+
+void ClientSocket::closeOrderly(std::chrono::milliseconds drain, std::chrono::milliseconds quiet) {
+    if (connected()) {
+        watch_.release();
+        shutDownAndDrain(socket_->socketDescriptor(), drain, quiet);
+    }
+    close();
 }
 
 void ClientSocket::lookupPeerName(std::function<void(const QString&)> done) {

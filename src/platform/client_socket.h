@@ -38,6 +38,9 @@ public:
     // Blocks until what `send` queued has gone to the system, giving up once `stall` passes
     // without progress; for the end of the program, when no event loop writes it any more.
     void finishSending(std::chrono::milliseconds stall);
+    // Closes as `close` does, in order: our end is sent after what was written, and what
+    // still arrives is read and dropped (shutDownAndDrain), so that the close is no reset.
+    void closeOrderly(std::chrono::milliseconds drain, std::chrono::milliseconds quiet);
 
     // The peer's host name by reverse lookup, or empty when it has none; asked for once the
     // connection stands, answered on the user-interface thread.

@@ -14,6 +14,14 @@ ProgramLocation currentProgram() {
         PALLIDOR_DATA_DIR "/"};
 }
 
+std::string runningProgramImage() {
+#ifdef Q_OS_LINUX
+    return "/proc/self/exe";
+#else
+    return currentProgram().path;
+#endif
+}
+
 void DetachedStarter::startDetached(const std::string& program,
                                     const std::vector<std::string>& arguments) {
     QStringList list;

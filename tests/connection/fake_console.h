@@ -29,7 +29,7 @@ struct FakeConsole : CommandLinePorts, testsupport::SentLines {
         log.push_back("help: " + text + " / " + caption);
     }
     void hideMainWindow() override { log.push_back("hide"); }
-    bool connectionFailed() const override { return failed; }
+    bool cannotGoOn() const override { return failed; }
     void requestQuit() override { log.push_back("quit"); }
 };
 

@@ -33,7 +33,7 @@ protected:
 
     // Creates the window and runs its creation step, as the program's start does.
     void start(const std::vector<std::string>& arguments = {}) {
-        window_ = std::make_unique<pallidor::TfrmMain>(*store_);
+        window_ = std::make_unique<pallidor::TfrmMain>(*store_, programFile_);
         pallidor::frmMain = window_.get();
         // Every program of ours has a TFTP port of its own.
         testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
@@ -80,6 +80,8 @@ protected:
     testsupport::MemorySettings settings_;
     // Where the window keeps its settings: `settings_` unless a test points it elsewhere.
     pallidor::SettingsStore* store_ = &settings_;
+    // The program whose version the sign-in names.
+    std::string programFile_ = pallidor::runningProgramImage();
     simproxy::SimProxy proxy_;
     std::unique_ptr<pallidor::TfrmMain> window_;
     // The steps on the modal widgets the test expects; whatever is left when it ends fails it.

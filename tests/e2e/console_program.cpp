@@ -2,38 +2,48 @@
 
 #include <gtest/gtest.h>
 
-#include <QProcess>
-#include <QTemporaryFile>
-
 #include "helper_process.h"
 #include "modal_script.h"
 
 namespace e2e {
 
-int runConsoleProgram(const QString& program, const QString& proxyAddress,
-                      const QStringList& arguments) {
-    QTemporaryFile ini;
-    EXPECT_TRUE(ini.open());
-    ini.write("[General]\nProxy=" + proxyAddress.toUtf8() + "\n");
-    ini.flush();
-    QProcess console;
+ConsoleProcess::ConsoleProcess(const QString& program, const QString& proxyAddress,
+                               const QStringList& arguments, quint16 vncPort) {
+    EXPECT_TRUE(ini_.open());
+    ini_.write("[General]\nProxy=" + proxyAddress.toUtf8() + "\n");
+    ini_.flush();
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-    environment.insert(QStringLiteral("PALLIDOR_SETTINGS"), ini.fileName());
-    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
-    console.setProcessEnvironment(environment);
+    environment.insert(QStringLiteral("PALLIDOR_SETTINGS"), ini_.fileName());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"),
+                       vncPort == 0 ? QStringLiteral("offscreen")
+                                    : QStringLiteral("vnc:size=1024x768:port=%1").arg(vncPort));
+    process_.setProcessEnvironment(environment);
     // What the program reports on its way out (a sanitizer's findings) shows in the log.
-    console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    console.start(program, arguments);
-    EXPECT_TRUE(console.waitForStarted(testsupport::kHelperProcessMs));
+    process_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    process_.start(program, arguments);
+    EXPECT_TRUE(process_.waitForStarted(testsupport::kHelperProcessMs))
+        << "the console program did not start";
+}
+
+ConsoleProcess::~ConsoleProcess() {
+    if (running()) {
+        process_.kill();
+        process_.waitForFinished();
+    }
+}
+
+int ConsoleProcess::waitForExit() {
     if (!testsupport::waitFor(
-            QStringLiteral("the console program to end"),
-            [&] { return console.state() == QProcess::NotRunning; },
+            QStringLiteral("the console program to end"), [&] { return !running(); },
             testsupport::kHelperProcessMs)) {
-        console.kill();
-        console.waitForFinished();
         return -1;
     }
-    return console.exitStatus() == QProcess::NormalExit ? console.exitCode() : -1;
+    return process_.exitStatus() == QProcess::NormalExit ? process_.exitCode() : -1;
+}
+
+int runConsoleProgram(const QString& program, const QString& proxyAddress,
+                      const QStringList& arguments) {
+    return ConsoleProcess(program, proxyAddress, arguments).waitForExit();
 }
 
 }  // namespace e2e

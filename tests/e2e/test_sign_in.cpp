@@ -58,6 +58,20 @@ TEST_F(SignIn, AcceptedAtOnceAnnouncesItselfAndAsksForTheList) {
     EXPECT_EQ(window_->AuthLevel(), 2);
 }
 
+TEST_F(SignIn, AnUnreadableVersionShowsItsErrorAndLeavesTheConnectionPanel) {
+    programFile_ = "/nonexistent/pallidor-lehrer";
+    QString shown;
+    modals_.acceptMessage(&shown);
+    start();
+    ASSERT_TRUE(modals_.waitDone());
+    EXPECT_EQ(shown, QStringLiteral(
+                         "Can't get file version information for /nonexistent/pallidor-lehrer."));
+    EXPECT_EQ(panel(2).toStdString(), "Nicht verbunden");
+    // Once the box is closed, the handler that raised it has ended.
+    EXPECT_EQ(proxy_.lines(), QList<QByteArray>{});
+    EXPECT_TRUE(proxy_.isConnected());
+}
+
 TEST_F(SignIn, RefusedThenLoginDialogSendsTheRawFieldsQuoted) {
     proxy_.state().authScript = {reply("0")};
     answerLogin(QStringLiteral("lehrer, 1"), QStringLiteral("ge heim\"x"));
