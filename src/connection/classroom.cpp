@@ -15,7 +15,10 @@ std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTab
     std::vector<DispatchTable::Registration> registrations;
     registrations.push_back(table.add("refresh", [this](const ParamList& line) {
         refreshBranch(rosterContext_, line);
-        runToDoActions(toDoActions_, roster_.rows(), proxy_, options_.quitAfterActions, quit_);
+        // The rows are copied only for actions that read them.
+        runToDoActions(toDoActions_,
+                       toDoActions_.actions().empty() ? std::vector<ClientEntry>() : roster_.rows(),
+                       proxy_, options_.quitAfterActions, quit_);
     }));
     registrations.push_back(table.add("clientupdate", [this](const ParamList& line) {
         clientUpdateBranch(rosterContext_, line);

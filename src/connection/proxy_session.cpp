@@ -115,7 +115,7 @@ void ProxySession::handOnLines() {
             if (!line) {
                 break;
             }
-            table_.TreatQuery(*line);
+            table_.TreatQuery(std::move(*line));
         }
     });
 }

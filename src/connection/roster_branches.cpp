@@ -36,11 +36,15 @@ void refreshBranch(const RosterContext& context, const ParamList& params) {
     const ParamIndex line(params);
     const ClientRoster::Rebuild rebuild(context.roster);
     const NumberedList entries(line, "clientcount");
+    context.roster.reserve(entries.size());
+    const auto userNames = entries.key("username");
+    const auto locked = entries.key("locked");
+    const auto computerNames = entries.key("computername");
+    const auto ips = entries.key("ip");
     for (int i = 0; i < entries.size(); ++i) {
-        const std::string userName = HexStrToStr(entries.value("username", i));
-        const std::string locked = entries.value("locked", i);
-        const std::string computerName = HexStrToStr(entries.value("computername", i));
-        UpdateClient(context, entries.value("ip", i), computerName, userName, locked);
+        const std::string userName = HexStrToStr(userNames[i]);
+        const std::string computerName = HexStrToStr(computerNames[i]);
+        UpdateClient(context, ips[i], computerName, userName, locked[i]);
     }
 }
 
