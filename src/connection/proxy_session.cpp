@@ -87,7 +87,7 @@ void ProxySession::wsckConnect() {
 }
 
 void ProxySession::wsckRead(std::string bytes) {
-    receiveBuffer_.append(bytes);
+    receiveBuffer_.append(std::move(bytes));
     // A line's dialog, error box or event pass delivers the next bytes inside it, so passes
     // nest. Past kMaxLinePasses the bytes only wait in the buffer; the innermost pass, once it
     // returns, makes one pass for each read held meanwhile, so no line is lost or reordered

@@ -55,7 +55,7 @@ void SimProxy::readLines() {
     if (!socket_)
         return;
     const QByteArray bytes = socket_->readAll();
-    buffer_.append(std::string_view(bytes.constData(), bytes.size()));
+    buffer_.append(bytes.toStdString());
     while (std::optional<std::string> line = buffer_.takeLine()) {
         const QByteArray raw(line->data(), static_cast<qsizetype>(line->size()));
         lines_.append(raw);
