@@ -49,7 +49,8 @@ int compareFolded(std::string_view a, std::string_view b) {
 struct NameKey {
     static constexpr std::size_t kBytes = 16;
 
-    explicit NameKey(std::string_view name) : length(name.size()) {
+    explicit NameKey(std::string_view name)
+        : length(static_cast<std::uint32_t>(std::min(name.size(), kBytes + 1))) {
         for (std::size_t i = 0; i < kBytes; ++i) {
             std::uint64_t& half = i < 8 ? high : low;
             half = half << 8 | (i < name.size() ? foldByte(name[i]) : 0);
@@ -59,7 +60,7 @@ struct NameKey {
 
     std::uint64_t high = 0;
     std::uint64_t low = 0;
-    std::size_t length;
+    std::uint32_t length;  // up to one past kBytes: beyond that only "does not fit" counts
 };
 
 std::uint32_t hashIp(std::string_view ip) {

@@ -161,7 +161,8 @@ bool admits(std::size_t stored, std::size_t size, std::uint32_t number) {
 ParamList::ParamList(std::initializer_list<std::string_view> fields) {
     fields_.reserve(fields.size());
     for (const std::string_view field : fields) {
-        fields_.push_back(Field{text_.size(), field.size()});
+        fields_.push_back(Field{static_cast<std::uint32_t>(text_.size()),
+                                static_cast<std::uint32_t>(field.size())});
         text_.append(field);
     }
 }
@@ -171,26 +172,31 @@ bool ParamList::operator==(const ParamList& other) const {
 }
 
 ParamList SplitQueryLine(std::string line) {
-    line.resize(std::min(line.find('\0'), line.size()));
+    constexpr std::size_t kLongest = std::numeric_limits<std::uint32_t>::max();
+    line.resize(std::min({line.find('\0'), line.size(), kLongest}));
     ParamList params;
     params.fields_.reserve(countCommas(line.data(), line.size()) + 1);
     params.text_ = std::move(line);
     char* const text = params.text_.data();
+    const auto field = [](std::size_t at, std::size_t length) {
+        return ParamList::Field{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)};
+    };
     const std::size_t size = params.text_.size();
     std::size_t pos = skipBlanks(text, 0, size);
     while (pos < size) {
         if (text[pos] == kQuote) {
             const std::size_t at = pos + 1;
-            params.fields_.push_back(ParamList::Field{at, unquote(text, pos, size)});
+            const std::size_t length = unquote(text, pos, size);
+            params.fields_.push_back(field(at, length));
         } else {
             const std::size_t at = pos;
             pos = plainEnd(text, pos, size);
-            params.fields_.push_back(ParamList::Field{at, pos - at});
+            params.fields_.push_back(field(at, pos - at));
         }
         pos = skipBlanks(text, pos, size);
         if (pos < size && text[pos] == kComma) {
             if (pos + 1 == size) {
-                params.fields_.push_back(ParamList::Field{size, 0});
+                params.fields_.push_back(field(size, 0));
             }
             pos = skipBlanks(text, pos + 1, size);
         }

@@ -13,7 +13,8 @@
 namespace pallidor {
 
 // The fields of one line. It keeps the line's text and each field is a view into it, so a
-// line of a hundred thousand computers is held once rather than as as many strings.
+// line of a hundred thousand computers is held once rather than as as many strings. Fields
+// are placed by 32-bit offsets: a line is read up to its first 4 GiB.
 class ParamList {
 public:
     class const_iterator {
@@ -63,8 +64,8 @@ public:
 private:
     friend ParamList SplitQueryLine(std::string line);
     struct Field {
-        std::size_t at;
-        std::size_t size;
+        std::uint32_t at;
+        std::uint32_t size;
     };
     std::string text_;  // the line, with quoted fields unquoted in place
     std::vector<Field> fields_;

@@ -17,6 +17,10 @@ void ReceiveBuffer::append(std::string bytes) {
         scan_ -= start_;
         start_ = 0;
     }
+    // A long line grows by four times rather than two: fewer moves of what came before.
+    if (data_.capacity() - data_.size() < bytes.size()) {
+        data_.reserve(std::max(data_.size() + bytes.size(), 4 * data_.size()));
+    }
     data_.append(bytes);
 }
 
