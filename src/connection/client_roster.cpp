@@ -222,6 +222,12 @@ void ClientRoster::reserve(int rows) {
     growIpTable(count);
 }
 
+void ClientRoster::expect(std::string_view ip) const {
+    if (!ipTable_.empty()) {
+        __builtin_prefetch(&ipTable_[hashIp(ip) & (ipTable_.size() - 1)]);
+    }
+}
+
 void ClientRoster::dropAll() {
     slots_.clear();
     freeSlots_.clear();

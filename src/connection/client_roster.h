@@ -64,6 +64,9 @@ public:
     void clear();
     // Room for `rows` rows, so that a list of known size is built without moving them.
     void reserve(int rows);
+    // Says that UpdateClient for `ip` follows soon: its entry of the table of IPs is fetched
+    // into the cache meanwhile, so that a long list does not wait on each row's lookup.
+    void expect(std::string_view ip) const;
 
     int rowCount() const { return static_cast<int>(order_.size()); }
     const ClientEntry& row(int index) const {

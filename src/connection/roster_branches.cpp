@@ -41,7 +41,12 @@ void refreshBranch(const RosterContext& context, const ParamList& params) {
     const auto locked = entries.key("locked");
     const auto computerNames = entries.key("computername");
     const auto ips = entries.key("ip");
+    // How many rows ahead the roster is told which IPs come.
+    constexpr int kAhead = 8;
     for (int i = 0; i < entries.size(); ++i) {
+        if (i + kAhead < entries.size()) {
+            context.roster.expect(ips[i + kAhead]);
+        }
         const std::string userName = HexStrToStr(userNames[i]);
         const std::string computerName = HexStrToStr(computerNames[i]);
         UpdateClient(context, ips[i], computerName, userName, locked[i]);
