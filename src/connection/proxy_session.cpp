@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/client_socket.h"
+#include "platform/freed_memory.h"
 #include "platform/text_codec.h"
 #include "platform/widget_wiring.h"
 
@@ -15,6 +16,9 @@ constexpr quint16 kProxyPort = 9101;
 constexpr std::chrono::seconds kExitSendStall{10};
 // Deepest nesting of passes over the received lines.
 constexpr int kMaxLinePasses = 32;
+// A line this long (a list of thousands of computers) gives back what handling it freed, so
+// that the resident size follows what the console holds.
+constexpr std::size_t kLongLine = 1 << 20;
 
 void notify(const std::function<void()>& handler) {
     if (handler) {
@@ -115,7 +119,11 @@ void ProxySession::handOnLines() {
             if (!line) {
                 break;
             }
+            const std::size_t length = line->size();
             table_.TreatQuery(std::move(*line));
+            if (length >= kLongLine) {
+                returnFreedMemory();
+            }
         }
     });
 }
