@@ -84,7 +84,8 @@ public:
 
     // Empties the list and takes the UpdateClient calls of a whole rebuild unsorted, then
     // sorts once when the scope ends: the view sees one reset, and thousands of rows cost
-    // n log n. Inside the scope only UpdateClient, ClientLookup and the room filter are used.
+    // n log n. Inside the scope only UpdateClient, reserve, expect, ClientLookup and the room
+    // filter are used.
     class Rebuild {
     public:
         explicit Rebuild(ClientRoster& roster);
