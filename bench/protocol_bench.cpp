@@ -2,6 +2,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cstring>
 #include <string>
 
 #include "protocol/hex_text.h"
@@ -23,23 +24,52 @@ std::string refreshLine(int computers) {
     return line;
 }
 
+// The line is split and every entry read as the "refresh" branch reads it. Each pass gets
+// the line as the receive buffer hands it over: its own copy, made outside the timing.
 void BM_ReadRefreshLine(benchmark::State& state) {
     const int computers = static_cast<int>(state.range(0));
     const std::string line = refreshLine(computers);
     for (auto _ : state) {
-        const pallidor::ParamList params = pallidor::SplitQueryLine(line);
+        state.PauseTiming();
+        std::string received = line;
+        state.ResumeTiming();
+        const pallidor::ParamList params = pallidor::SplitQueryLine(std::move(received));
         const pallidor::ParamIndex index(params);
-        std::size_t total = index.value("clientcount").size();
-        for (int i = 0; i < computers; ++i) {
-            const std::string n = std::to_string(i);
-            total += index.value("username" + n).size() + index.value("locked" + n).size() +
-                     index.value("computername" + n).size() + index.value("ip" + n).size();
+        const pallidor::NumberedList entries(index, "clientcount");
+        const auto userNames = entries.key("username");
+        const auto locked = entries.key("locked");
+        const auto computerNames = entries.key("computername");
+        const auto ips = entries.key("ip");
+        std::size_t total = 0;
+        for (int i = 0; i < entries.size(); ++i) {
+            total +=
+                userNames[i].size() + locked[i].size() + computerNames[i].size() + ips[i].size();
         }
         benchmark::DoNotOptimize(total);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
 }
-BENCHMARK(BM_ReadRefreshLine)->Arg(5000)->Arg(10000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_ReadRefreshLine)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Unit(benchmark::kMillisecond);
+
+// What reading the line is measured against: finding every comma of the same bytes.
+void BM_FindCommas(benchmark::State& state) {
+    const std::string line = refreshLine(static_cast<int>(state.range(0)));
+    for (auto _ : state) {
+        std::size_t commas = 0;
+        for (const char *at = line.data(), *end = line.data() + line.size();
+             (at = static_cast<const char*>(std::memchr(at, ',', end - at))) != nullptr; ++at) {
+            ++commas;
+        }
+        benchmark::DoNotOptimize(commas);
+    }
+    state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
+}
+BENCHMARK(BM_FindCommas)->Arg(10000)->Unit(benchmark::kMillisecond);
 
 void BM_FrameBurstOfLines(benchmark::State& state) {
     const int lines = static_cast<int>(state.range(0));

@@ -41,7 +41,8 @@ void checkRoundTrip(const std::string& field) {
 void checkLine(const std::string& line) {
     const pallidor::ParamList params = pallidor::SplitQueryLine(line);
     const pallidor::ParamIndex index(params);
-    for (const std::string& field : params) {
+    for (const std::string_view view : params) {
+        const std::string field(view);
         check(index.value(field) == pallidor::GetParamValue(params, field));
         const std::string folded = pallidor::asciiLower(field);
         check(index.value(folded) == pallidor::GetParamValue(params, folded));

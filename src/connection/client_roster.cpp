@@ -1,6 +1,8 @@
 #include "connection/client_roster.h"
 
 #include <algorithm>
+#include <functional>
+#include <utility>
 
 #include "protocol/query_line.h"
 
@@ -23,15 +25,53 @@ public:
 
 SilentListener silentListener;
 
-int sign(int value) {
-    return (value > 0) - (value < 0);
+unsigned char foldByte(char c) {
+    const auto byte = static_cast<unsigned char>(c);
+    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+}
+
+// Names with A-Z folded, as unsigned bytes, a prefix before the longer name.
+int compareFolded(std::string_view a, std::string_view b) {
+    const std::size_t common = std::min(a.size(), b.size());
+    for (std::size_t i = 0; i < common; ++i) {
+        const unsigned char x = foldByte(a[i]);
+        const unsigned char y = foldByte(b[i]);
+        if (x != y) {
+            return x < y ? -1 : 1;
+        }
+    }
+    return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
+}
+
+// The first sixteen folded bytes of a name, zero-padded, as two numbers that order as
+// compareFolded does wherever they differ; a name that fits in them is ordered by them and
+// its length alone.
+struct NameKey {
+    static constexpr std::size_t kBytes = 16;
+
+    explicit NameKey(std::string_view name)
+        : length(static_cast<std::uint32_t>(std::min(name.size(), kBytes + 1))) {
+        for (std::size_t i = 0; i < kBytes; ++i) {
+            std::uint64_t& half = i < 8 ? high : low;
+            half = half << 8 | (i < name.size() ? foldByte(name[i]) : 0);
+        }
+    }
+    bool fits() const { return length <= kBytes; }
+
+    std::uint64_t high = 0;
+    std::uint64_t low = 0;
+    std::uint32_t length;  // up to one past kBytes: beyond that only "does not fit" counts
+};
+
+std::uint32_t hashIp(std::string_view ip) {
+    const std::size_t hash = std::hash<std::string_view>{}(ip);
+    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
 }
 
 }  // namespace
 
 int lvwClientsCompare(const ClientEntry& row1, const ClientEntry& row2) {
-    // std::string::compare orders bytes as unsigned char and a prefix first.
-    return sign(asciiLower(row1.computerName).compare(asciiLower(row2.computerName)));
+    return compareFolded(row1.computerName, row2.computerName);
 }
 
 ClientRoster::ClientRoster() : listener_(&silentListener) {}
@@ -42,32 +82,30 @@ void ClientRoster::setListener(RosterListener* listener) {
     listener_ = listener != nullptr ? listener : &silentListener;
 }
 
-bool ClientRoster::before(const Row& a, const Row& b) {
-    const int order = a.sortKey.compare(b.sortKey);
-    return order != 0 ? order < 0 : a.serial < b.serial;
+bool ClientRoster::before(Slot a, Slot b) const {
+    const Row& rowA = slots_[a];
+    const Row& rowB = slots_[b];
+    const int order = compareFolded(rowA.entry.computerName, rowB.entry.computerName);
+    return order != 0 ? order < 0 : rowA.serial < rowB.serial;
 }
 
-ClientRoster::RowList::const_iterator ClientRoster::place(const Row& row) const {
-    return std::lower_bound(
-        rows_.begin(), rows_.end(), row,
-        [](const std::unique_ptr<Row>& a, const Row& b) { return before(*a, b); });
+std::vector<ClientRoster::Slot>::const_iterator ClientRoster::place(Slot slot) const {
+    return std::lower_bound(order_.begin(), order_.end(), slot,
+                            [this](Slot a, Slot b) { return before(a, b); });
 }
 
 std::vector<ClientEntry> ClientRoster::rows() const {
     std::vector<ClientEntry> entries;
-    entries.reserve(rows_.size());
-    for (const auto& row : rows_) {
-        entries.push_back(row->entry);
+    entries.reserve(order_.size());
+    for (const Slot slot : order_) {
+        entries.push_back(slots_[slot].entry);
     }
     return entries;
 }
 
 int ClientRoster::indexOf(std::string_view ip) const {
-    const auto found = byIp_.find(ip);
-    if (found == byIp_.end()) {
-        return -1;
-    }
-    return static_cast<int>(place(*found->second) - rows_.begin());
+    const Slot slot = slotOf(ip);
+    return slot == kNoSlot ? -1 : static_cast<int>(place(slot) - order_.begin());
 }
 
 bool ClientRoster::admits(std::string_view computerName) const {
@@ -77,17 +115,23 @@ bool ClientRoster::admits(std::string_view computerName) const {
 ClientRoster::Update ClientRoster::UpdateClient(std::string_view ip, std::string_view computerName,
                                                 std::string_view userName,
                                                 std::string_view locked) {
-    if (const auto found = byIp_.find(ip); found != byIp_.end()) {
-        updateInPlace(*found->second, computerName, userName, locked);
+    if (const Slot slot = slotOf(ip); slot != kNoSlot) {
+        updateInPlace(slot, computerName, userName, locked);
         return Update::InPlace;
     }
     if (!admits(computerName)) {
         return Update::KeptOut;
     }
-    auto row = std::make_unique<Row>(Row{ClientEntry{std::string(ip), std::string(computerName),
-                                                     std::string(userName), std::string(locked)},
-                                         asciiLower(computerName), nextSerial_++});
-    insert(std::move(row));
+    const Slot slot = addRow(ip, computerName, userName, locked);
+    if (rebuilding_) {
+        order_.push_back(slot);  // sorted once the rebuild ends
+        return Update::Inserted;
+    }
+    const auto at = place(slot);
+    const int index = static_cast<int>(at - order_.begin());
+    listener_->rowAboutToBeInserted(index);
+    order_.insert(at, slot);
+    listener_->rowInserted();
     return Update::Inserted;
 }
 
@@ -96,26 +140,45 @@ void ClientRoster::assign(Row& row, std::string_view computerName, std::string_v
     row.entry.computerName = computerName;
     row.entry.userName = userName;
     row.entry.locked = locked;
-    row.sortKey = asciiLower(computerName);
 }
 
-void ClientRoster::updateInPlace(Row& row, std::string_view computerName, std::string_view userName,
-                                 std::string_view locked) {
+ClientRoster::Slot ClientRoster::addRow(std::string_view ip, std::string_view computerName,
+                                        std::string_view userName, std::string_view locked) {
+    Slot slot;
+    if (freeSlots_.empty()) {
+        slot = static_cast<Slot>(slots_.size());
+        slots_.emplace_back();
+    } else {
+        slot = freeSlots_.back();
+        freeSlots_.pop_back();
+    }
+    Row& row = slots_[slot];
+    row.entry.ip = ip;
+    assign(row, computerName, userName, locked);
+    row.serial = nextSerial_++;
+    growIpTable(ipCount_ + 1);
+    indexIp(slot, hashIp(ip));
+    return slot;
+}
+
+void ClientRoster::updateInPlace(Slot slot, std::string_view computerName,
+                                 std::string_view userName, std::string_view locked) {
     if (rebuilding_) {
-        assign(row, computerName, userName, locked);
+        assign(slots_[slot], computerName, userName, locked);
         return;
     }
-    const auto from = static_cast<std::size_t>(place(row) - rows_.begin());
-    assign(row, computerName, userName, locked);
+    const auto from = static_cast<std::size_t>(place(slot) - order_.begin());
+    assign(slots_[slot], computerName, userName, locked);
     // Only this row may be out of order now: search the rows on the side it has to go to.
-    const auto first = rows_.begin();
+    const auto first = order_.begin();
     const auto at = first + static_cast<std::ptrdiff_t>(from);
-    const auto less = [](const std::unique_ptr<Row>& a, const Row& b) { return before(*a, b); };
+    const auto less = [this](Slot a, Slot b) { return before(a, b); };
     std::size_t to = from;
-    if (from > 0 && before(row, *rows_[from - 1])) {
-        to = static_cast<std::size_t>(std::lower_bound(first, at, row, less) - first);
-    } else if (from + 1 < rows_.size() && before(*rows_[from + 1], row)) {
-        to = static_cast<std::size_t>(std::lower_bound(at + 1, rows_.end(), row, less) - first) - 1;
+    if (from > 0 && before(slot, order_[from - 1])) {
+        to = static_cast<std::size_t>(std::lower_bound(first, at, slot, less) - first);
+    } else if (from + 1 < order_.size() && before(order_[from + 1], slot)) {
+        to = static_cast<std::size_t>(std::lower_bound(at + 1, order_.end(), slot, less) - first) -
+             1;
     }
     if (to != from) {
         listener_->rowAboutToBeMoved(static_cast<int>(from), static_cast<int>(to));
@@ -129,48 +192,147 @@ void ClientRoster::updateInPlace(Row& row, std::string_view computerName, std::s
     listener_->rowChanged(static_cast<int>(to));
 }
 
-void ClientRoster::insert(std::unique_ptr<Row> row) {
-    byIp_.emplace(row->entry.ip, row.get());
-    if (rebuilding_) {
-        rows_.push_back(std::move(row));
-        return;
-    }
-    const auto at = place(*row);
-    const int index = static_cast<int>(at - rows_.begin());
-    listener_->rowAboutToBeInserted(index);
-    rows_.insert(at, std::move(row));
-    listener_->rowInserted();
-}
-
 void ClientRoster::DeleteClient(std::string_view ip) {
     if (ip.empty()) {
         return;
     }
-    const auto found = byIp_.find(ip);
-    if (found == byIp_.end()) {
+    const std::size_t position = ipPosition(ip, hashIp(ip));
+    if (ipTable_.empty() || ipTable_[position].slotPlusOne == 0) {
         return;
     }
-    const auto at = place(*found->second);
-    listener_->rowAboutToBeRemoved(static_cast<int>(at - rows_.begin()));
-    byIp_.erase(found);
-    rows_.erase(at);
+    const Slot slot = ipTable_[position].slotPlusOne - 1;
+    const auto at = place(slot);
+    listener_->rowAboutToBeRemoved(static_cast<int>(at - order_.begin()));
+    unindexIp(position);
+    order_.erase(at);
+    slots_[slot].entry = ClientEntry{};
+    freeSlots_.push_back(slot);
     listener_->rowRemoved();
 }
 
 std::string ClientRoster::ClientLookup(std::string_view ip) const {
-    const auto found = byIp_.find(ip);
-    return found != byIp_.end() ? found->second->entry.computerName : std::string(ip);
+    const Slot slot = slotOf(ip);
+    return slot != kNoSlot ? slots_[slot].entry.computerName : std::string(ip);
+}
+
+void ClientRoster::reserve(int rows) {
+    const auto count = static_cast<std::size_t>(std::max(rows, 0));
+    slots_.reserve(count);
+    order_.reserve(count);
+    growIpTable(count);
+}
+
+void ClientRoster::expect(std::string_view ip) const {
+    if (!ipTable_.empty()) {
+        __builtin_prefetch(&ipTable_[hashIp(ip) & (ipTable_.size() - 1)]);
+    }
 }
 
 void ClientRoster::dropAll() {
-    byIp_.clear();
-    rows_.clear();
+    slots_.clear();
+    freeSlots_.clear();
+    order_.clear();
+    std::fill(ipTable_.begin(), ipTable_.end(), IpEntry{});
+    ipCount_ = 0;
 }
 
 void ClientRoster::clear() {
     listener_->aboutToReset();
     dropAll();
     listener_->resetDone();
+}
+
+std::size_t ClientRoster::ipPosition(std::string_view ip, std::uint32_t hash) const {
+    if (ipTable_.empty()) {
+        return 0;
+    }
+    const std::size_t mask = ipTable_.size() - 1;
+    std::size_t at = hash & mask;
+    while (ipTable_[at].slotPlusOne != 0 &&
+           (ipTable_[at].hash != hash || slots_[ipTable_[at].slotPlusOne - 1].entry.ip != ip)) {
+        at = (at + 1) & mask;
+    }
+    return at;
+}
+
+ClientRoster::Slot ClientRoster::slotOf(std::string_view ip) const {
+    if (ipTable_.empty()) {
+        return kNoSlot;
+    }
+    const IpEntry& entry = ipTable_[ipPosition(ip, hashIp(ip))];
+    return entry.slotPlusOne != 0 ? entry.slotPlusOne - 1 : kNoSlot;
+}
+
+void ClientRoster::indexIp(Slot slot, std::uint32_t hash) {
+    const std::size_t mask = ipTable_.size() - 1;
+    std::size_t at = hash & mask;
+    while (ipTable_[at].slotPlusOne != 0) {
+        at = (at + 1) & mask;
+    }
+    ipTable_[at] = IpEntry{slot + 1, hash};
+    ++ipCount_;
+}
+
+void ClientRoster::unindexIp(std::size_t position) {
+    // Entries after the gap that could not take their own place move back into it, so that
+    // every search still meets its entry before an empty one.
+    const std::size_t mask = ipTable_.size() - 1;
+    std::size_t gap = position;
+    for (std::size_t at = (gap + 1) & mask; ipTable_[at].slotPlusOne != 0; at = (at + 1) & mask) {
+        const std::size_t home = ipTable_[at].hash & mask;
+        if (((at - home) & mask) >= ((at - gap) & mask)) {
+            ipTable_[gap] = ipTable_[at];
+            gap = at;
+        }
+    }
+    ipTable_[gap] = IpEntry{};
+    --ipCount_;
+}
+
+void ClientRoster::growIpTable(std::size_t rows) {
+    // At most half of the entries are used.
+    std::size_t size = std::max<std::size_t>(ipTable_.size(), 16);
+    while (size < 2 * rows) {
+        size *= 2;
+    }
+    if (size == ipTable_.size()) {
+        return;
+    }
+    std::vector<IpEntry> old = std::exchange(ipTable_, std::vector<IpEntry>(size));
+    ipCount_ = 0;
+    for (const IpEntry& entry : old) {
+        if (entry.slotPlusOne != 0) {
+            indexIp(entry.slotPlusOne - 1, entry.hash);
+        }
+    }
+}
+
+void ClientRoster::sortAll() {
+    // Sorted as keys in one array, so that most comparisons read no row. A rebuild starts
+    // from no rows and removes none, so slots follow the insertion order as serials do.
+    struct Key {
+        NameKey name;
+        Slot slot;
+    };
+    std::vector<Key> keys;
+    keys.reserve(order_.size());
+    for (const Slot slot : order_) {
+        keys.push_back(Key{NameKey(slots_[slot].entry.computerName), slot});
+    }
+    std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
+        if (a.name.high != b.name.high) {
+            return a.name.high < b.name.high;
+        }
+        if (a.name.low != b.name.low) {
+            return a.name.low < b.name.low;
+        }
+        if (a.name.fits() && b.name.fits()) {
+            return a.name.length != b.name.length ? a.name.length < b.name.length : a.slot < b.slot;
+        }
+        return before(a.slot, b.slot);
+    });
+    std::transform(keys.begin(), keys.end(), order_.begin(),
+                   [](const Key& key) { return key.slot; });
 }
 
 void ClientRoster::setRoomFilter(std::vector<std::string> members) {
@@ -195,10 +357,7 @@ ClientRoster::Rebuild::Rebuild(ClientRoster& roster) : roster_(roster) {
 }
 
 ClientRoster::Rebuild::~Rebuild() {
-    std::sort(roster_.rows_.begin(), roster_.rows_.end(),
-              [](const std::unique_ptr<Row>& a, const std::unique_ptr<Row>& b) {
-                  return before(*a, *b);
-              });
+    roster_.sortAll();
     roster_.rebuilding_ = false;
     roster_.listener_->resetDone();
 }

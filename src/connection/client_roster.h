@@ -3,11 +3,8 @@
 // filter that decides which computers are added.
 
 #include <cstdint>
-#include <functional>
-#include <memory>
 #include <string>
 #include <string_view>
-#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -65,10 +62,15 @@ public:
     // The computer name listed for the IP, else the IP itself.
     std::string ClientLookup(std::string_view ip) const;
     void clear();
+    // Room for `rows` rows, so that a list of known size is built without moving them.
+    void reserve(int rows);
+    // Says that UpdateClient for `ip` follows soon: its entry of the table of IPs is fetched
+    // into the cache meanwhile, so that a long list does not wait on each row's lookup.
+    void expect(std::string_view ip) const;
 
-    int rowCount() const { return static_cast<int>(rows_.size()); }
+    int rowCount() const { return static_cast<int>(order_.size()); }
     const ClientEntry& row(int index) const {
-        return rows_[static_cast<std::size_t>(index)]->entry;
+        return slots_[order_[static_cast<std::size_t>(index)]].entry;
     }
     // A copy of the rows in display order.
     std::vector<ClientEntry> rows() const;
@@ -82,7 +84,8 @@ public:
 
     // Empties the list and takes the UpdateClient calls of a whole rebuild unsorted, then
     // sorts once when the scope ends: the view sees one reset, and thousands of rows cost
-    // n log n. Inside the scope only UpdateClient, ClientLookup and the room filter are used.
+    // n log n. Inside the scope only UpdateClient, reserve, expect, ClientLookup and the room
+    // filter are used.
     class Rebuild {
     public:
         explicit Rebuild(ClientRoster& roster);
@@ -95,31 +98,45 @@ public:
     };
 
 private:
+    // Rows stay in their slot for as long as they are listed; the display order is a list of
+    // slots, so that moving a row moves one number.
+    using Slot = std::uint32_t;
     struct Row {
         ClientEntry entry;
-        std::string sortKey;   // folded computer name
         std::uint64_t serial;  // insertion order, the tie-break among equal names
     };
-    using RowList = std::vector<std::unique_ptr<Row>>;
-    struct IpHash {
-        using is_transparent = void;
-        std::size_t operator()(std::string_view ip) const {
-            return std::hash<std::string_view>{}(ip);
-        }
+    // One entry of the table of IPs, open addressing over a power-of-two size.
+    struct IpEntry {
+        Slot slotPlusOne = 0;  // 0 for an empty entry
+        std::uint32_t hash = 0;
     };
 
-    static bool before(const Row& a, const Row& b);
-    RowList::const_iterator place(const Row& row) const;
+    bool before(Slot a, Slot b) const;
+    std::vector<Slot>::const_iterator place(Slot slot) const;
     bool admits(std::string_view computerName) const;
-    static void assign(Row& row, std::string_view computerName, std::string_view userName,
+    void assign(Row& row, std::string_view computerName, std::string_view userName,
+                std::string_view locked);
+    void updateInPlace(Slot slot, std::string_view computerName, std::string_view userName,
                        std::string_view locked);
-    void updateInPlace(Row& row, std::string_view computerName, std::string_view userName,
-                       std::string_view locked);
-    void insert(std::unique_ptr<Row> row);
+    Slot addRow(std::string_view ip, std::string_view computerName, std::string_view userName,
+                std::string_view locked);
     void dropAll();
+    void sortAll();
 
-    RowList rows_;
-    std::unordered_map<std::string, Row*, IpHash, std::equal_to<>> byIp_;
+    // The table position of `ip`: its entry, or the empty one where it belongs.
+    std::size_t ipPosition(std::string_view ip, std::uint32_t hash) const;
+    static constexpr Slot kNoSlot = ~Slot{0};
+    // The slot listed for `ip`, or kNoSlot.
+    Slot slotOf(std::string_view ip) const;
+    void indexIp(Slot slot, std::uint32_t hash);
+    void unindexIp(std::size_t position);
+    void growIpTable(std::size_t rows);
+
+    std::vector<Row> slots_;
+    std::vector<Slot> freeSlots_;
+    std::vector<Slot> order_;  // slots in display order
+    std::vector<IpEntry> ipTable_;
+    std::size_t ipCount_ = 0;
     std::uint64_t nextSerial_ = 0;
     bool rebuilding_ = false;
     bool roomFilterActive_ = false;

@@ -61,8 +61,8 @@ void DispatchTable::remove(const std::string& action, int id) {
     }
 }
 
-void DispatchTable::TreatQuery(const std::string& line) {
-    const ParamList params = SplitQueryLine(line);
+void DispatchTable::TreatQuery(std::string line) {
+    const ParamList params = SplitQueryLine(std::move(line));
     const auto found = branches_.find(asciiLower(GetParamValue(params, "action")));
     // A copy: the branch may open or close a dialog that changes the table.
     const Branch branch = found == branches_.end() ? Branch() : found->second.back().branch;

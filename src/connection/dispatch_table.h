@@ -51,7 +51,7 @@ public:
 
     // Handles one line (without CR LF). An error that leaves a branch leaves TreatQuery too,
     // without the event pass.
-    void TreatQuery(const std::string& line);
+    void TreatQuery(std::string line);
 
 private:
     struct Entry {

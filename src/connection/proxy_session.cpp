@@ -4,6 +4,7 @@
 
 #include "platform/application.h"
 #include "platform/client_socket.h"
+#include "platform/freed_memory.h"
 #include "platform/text_codec.h"
 #include "platform/widget_wiring.h"
 
@@ -19,6 +20,9 @@ constexpr std::chrono::seconds kExitDrain{2};
 constexpr std::chrono::milliseconds kExitQuiet{100};
 // Deepest nesting of passes over the received lines.
 constexpr int kMaxLinePasses = 32;
+// A line this long (a list of thousands of computers) gives back what handling it freed, so
+// that the resident size follows what the console holds.
+constexpr std::size_t kLongLine = 1 << 20;
 
 void notify(const std::function<void()>& handler) {
     if (handler) {
@@ -92,7 +96,7 @@ void ProxySession::wsckConnect() {
 }
 
 void ProxySession::wsckRead(std::string bytes) {
-    receiveBuffer_.append(bytes);
+    receiveBuffer_.append(std::move(bytes));
     // A line's dialog, error box or event pass delivers the next bytes inside it, so passes
     // nest. Past kMaxLinePasses the bytes only wait in the buffer; the innermost pass, once it
     // returns, makes one pass for each read held meanwhile, so no line is lost or reordered
@@ -120,7 +124,11 @@ void ProxySession::handOnLines() {
             if (!line) {
                 break;
             }
-            table_.TreatQuery(*line);
+            const std::size_t length = line->size();
+            table_.TreatQuery(std::move(*line));
+            if (length >= kLongLine) {
+                returnFreedMemory();
+            }
         }
     });
 }

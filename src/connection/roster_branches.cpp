@@ -41,12 +41,21 @@ bool refreshBranch(const RosterContext& context, const ParamList& params) {
     const ParamIndex line(params);
     const ClientRoster::Rebuild rebuild(context.roster);
     const NumberedList entries(line, "clientcount");
+    context.roster.reserve(entries.size());
+    const auto userNames = entries.key("username");
+    const auto locked = entries.key("locked");
+    const auto computerNames = entries.key("computername");
+    const auto ips = entries.key("ip");
+    // How many rows ahead the roster is told which IPs come.
+    constexpr int kAhead = 8;
     bool leftOut = false;
     for (int i = 0; i < entries.size(); ++i) {
-        const std::string userName = HexStrToStr(entries.value("username", i));
-        const std::string locked = entries.value("locked", i);
-        const std::string computerName = HexStrToStr(entries.value("computername", i));
-        leftOut |= UpdateClient(context, entries.value("ip", i), computerName, userName, locked);
+        if (i + kAhead < entries.size()) {
+            context.roster.expect(ips[i + kAhead]);
+        }
+        const std::string userName = HexStrToStr(userNames[i]);
+        const std::string computerName = HexStrToStr(computerNames[i]);
+        leftOut |= UpdateClient(context, ips[i], computerName, userName, locked[i]);
     }
     return leftOut;
 }

@@ -1,5 +1,7 @@
 #include "platform/client_socket.h"
 
+#include <algorithm>
+
 #include <QHostAddress>
 #include <QHostInfo>
 #include <QNetworkProxy>
@@ -21,8 +23,11 @@ void ClientSocket::attach(QTcpSocket* socket) {
     });
     connect(socket, &QTcpSocket::readyRead, this, [this, socket] {
         if (socket == socket_) {
-            const QByteArray bytes = socket->readAll();
-            post(Event::Read, bytes.toStdString());
+            // Read straight into the string that travels on, rather than through a copy.
+            std::string bytes(static_cast<std::size_t>(socket->bytesAvailable()), '\0');
+            const qint64 read = socket->read(bytes.data(), static_cast<qint64>(bytes.size()));
+            bytes.resize(static_cast<std::size_t>(std::max<qint64>(read, 0)));
+            post(Event::Read, std::move(bytes));
         }
     });
     connect(socket, &QTcpSocket::disconnected, this, [this, socket] {

@@ -1,8 +1,13 @@
 #include "protocol/query_line.h"
 
 #include <algorithm>
-#include <cstdint>
+#include <array>
+#include <cstring>
 #include <limits>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "protocol/errors.h"
 #include "protocol/hex_text.h"
@@ -20,6 +25,11 @@ bool isBlank(char c) {
     return byte >= 1 && byte <= 32;
 }
 
+// A plain field ends at a comma or a blank; the line holds no NUL any more.
+bool endsPlain(char c) {
+    return static_cast<unsigned char>(c) <= 32 || c == kComma;
+}
+
 char foldAscii(char c) {
     return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
 }
@@ -30,71 +40,165 @@ bool equalFolded(std::string_view a, std::string_view b) {
            });
 }
 
-// Reads the quoted field whose opening quote is at `pos`; leaves `pos` after the closing quote.
-std::string readQuoted(std::string_view line, std::size_t& pos) {
-    std::string field;
-    std::size_t from = pos + 1;
-    for (;;) {
-        const std::size_t quote = line.find(kQuote, from);
-        if (quote == std::string_view::npos) {
-            // No closing quote: the rest of the line minus its last character.
-            if (from < line.size()) {
-                field.append(line.substr(from, line.size() - from - 1));
-            }
-            pos = line.size();
-            return field;
+// The end of the plain field that begins at `pos`.
+std::size_t plainEnd(const char* text, std::size_t pos, std::size_t size) {
+#if defined(__SSE2__)
+    // Sixteen bytes at a time: a byte ends the field when it is a comma or at most 32.
+    const __m128i comma = _mm_set1_epi8(kComma);
+    const __m128i blank = _mm_set1_epi8(32);
+    while (pos + 16 <= size) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+        const __m128i ends = _mm_or_si128(_mm_cmpeq_epi8(bytes, comma),
+                                          _mm_cmpeq_epi8(_mm_max_epu8(bytes, blank), blank));
+        const int mask = _mm_movemask_epi8(ends);
+        if (mask != 0) {
+            return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(mask)));
         }
-        field.append(line.substr(from, quote - from));
-        if (quote + 1 < line.size() && line[quote + 1] == kQuote) {
-            field.push_back(kQuote);
+        pos += 16;
+    }
+#endif
+    while (pos < size && !endsPlain(text[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+std::size_t countCommas(const char* text, std::size_t size) {
+    std::size_t count = 0;
+    std::size_t pos = 0;
+#if defined(__SSE2__)
+    // Sixteen byte counters, each added to at most 255 times before they are summed.
+    const __m128i comma = _mm_set1_epi8(kComma);
+    const __m128i zero = _mm_setzero_si128();
+    while (pos + 16 <= size) {
+        __m128i counters = zero;
+        for (int round = 0; round < 255 && pos + 16 <= size; ++round, pos += 16) {
+            const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+            counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, comma));
+        }
+        const __m128i sums = _mm_sad_epu8(counters, zero);
+        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; pos < size; ++pos) {
+        count += text[pos] == kComma ? 1 : 0;
+    }
+    return count;
+}
+
+std::size_t skipBlanks(const char* text, std::size_t pos, std::size_t size) {
+    while (pos < size && isBlank(text[pos])) {
+        ++pos;
+    }
+    return pos;
+}
+
+// Unquotes the quoted field whose opening quote is at `pos` in place (doubled quotes become
+// one, so the text only shrinks) and gives its length; leaves `pos` after the closing quote.
+std::size_t unquote(char* text, std::size_t& pos, std::size_t size) {
+    const std::size_t begin = pos + 1;
+    std::size_t out = begin;
+    std::size_t from = begin;
+    for (;;) {
+        const void* found = from < size ? std::memchr(text + from, kQuote, size - from) : nullptr;
+        if (found == nullptr) {
+            // No closing quote: the rest of the line minus its last character.
+            if (from < size) {
+                std::memmove(text + out, text + from, size - from - 1);
+                out += size - from - 1;
+            }
+            pos = size;
+            return out - begin;
+        }
+        const auto quote = static_cast<std::size_t>(static_cast<const char*>(found) - text);
+        std::memmove(text + out, text + from, quote - from);
+        out += quote - from;
+        if (quote + 1 < size && text[quote + 1] == kQuote) {
+            text[out++] = kQuote;
             from = quote + 2;
             continue;
         }
         pos = quote + 1;
-        return field;
+        return out - begin;
     }
 }
 
-std::string readPlain(std::string_view line, std::size_t& pos) {
-    const std::size_t from = pos;
-    while (pos < line.size() && line[pos] != kComma && !isBlank(line[pos])) {
-        ++pos;
+// A key of the form name + decimal number without leading zeros, split into the two.
+struct NumberedName {
+    std::string_view name;
+    std::uint32_t number;
+};
+
+// Numbers of up to nine digits; longer ones are kept with the other keys.
+constexpr std::size_t kMaxDigits = 9;
+
+bool splitNumbered(std::string_view key, NumberedName& split) {
+    std::size_t digits = 0;
+    while (digits < key.size() && key[key.size() - 1 - digits] >= '0' &&
+           key[key.size() - 1 - digits] <= '9') {
+        ++digits;
     }
-    return std::string(line.substr(from, pos - from));
+    const std::size_t first = key.size() - digits;
+    if (digits == 0 || digits > kMaxDigits || (digits > 1 && key[first] == '0')) {
+        return false;
+    }
+    std::uint32_t number = 0;
+    for (std::size_t i = first; i < key.size(); ++i) {
+        number = number * 10 + static_cast<std::uint32_t>(key[i] - '0');
+    }
+    split = NumberedName{key.substr(0, first), number};
+    return true;
 }
 
-void skipBlanks(std::string_view line, std::size_t& pos) {
-    while (pos < line.size() && isBlank(line[pos])) {
-        ++pos;
-    }
-}
-
-// FNV-1a over the folded bytes, its high half folded into the low one.
-std::uint32_t hashFolded(std::string_view key) {
-    std::uint64_t hash = 14695981039346656037ull;
-    for (const char c : key) {
-        hash = (hash ^ static_cast<unsigned char>(foldAscii(c))) * 1099511628211ull;
-    }
-    return static_cast<std::uint32_t>(hash ^ (hash >> 32));
+// A number's array grows at most to twice the keys it holds and a little, so that a few keys
+// with large numbers cannot make the index large; the others go to the general table.
+bool admits(std::size_t stored, std::size_t size, std::uint32_t number) {
+    return number < size || number <= 2 * stored + 16;
 }
 
 }  // namespace
 
-ParamList SplitQueryLine(std::string_view line) {
-    line = line.substr(0, std::min(line.find('\0'), line.size()));
+ParamList::ParamList(std::initializer_list<std::string_view> fields) {
+    fields_.reserve(fields.size());
+    for (const std::string_view field : fields) {
+        fields_.push_back(Field{static_cast<std::uint32_t>(text_.size()),
+                                static_cast<std::uint32_t>(field.size())});
+        text_.append(field);
+    }
+}
+
+bool ParamList::operator==(const ParamList& other) const {
+    return std::equal(begin(), end(), other.begin(), other.end());
+}
+
+ParamList SplitQueryLine(std::string line) {
+    constexpr std::size_t kLongest = std::numeric_limits<std::uint32_t>::max();
+    line.resize(std::min({line.find('\0'), line.size(), kLongest}));
     ParamList params;
-    params.reserve(static_cast<std::size_t>(std::count(line.begin(), line.end(), kComma)) + 1);
-    std::size_t pos = 0;
-    skipBlanks(line, pos);
-    while (pos < line.size()) {
-        params.push_back(line[pos] == kQuote ? readQuoted(line, pos) : readPlain(line, pos));
-        skipBlanks(line, pos);
-        if (pos < line.size() && line[pos] == kComma) {
-            if (pos + 1 == line.size()) {
-                params.emplace_back();
+    params.fields_.reserve(countCommas(line.data(), line.size()) + 1);
+    params.text_ = std::move(line);
+    char* const text = params.text_.data();
+    const auto field = [](std::size_t at, std::size_t length) {
+        return ParamList::Field{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)};
+    };
+    const std::size_t size = params.text_.size();
+    std::size_t pos = skipBlanks(text, 0, size);
+    while (pos < size) {
+        if (text[pos] == kQuote) {
+            const std::size_t at = pos + 1;
+            const std::size_t length = unquote(text, pos, size);
+            params.fields_.push_back(field(at, length));
+        } else {
+            const std::size_t at = pos;
+            pos = plainEnd(text, pos, size);
+            params.fields_.push_back(field(at, pos - at));
+        }
+        pos = skipBlanks(text, pos, size);
+        if (pos < size && text[pos] == kComma) {
+            if (pos + 1 == size) {
+                params.fields_.push_back(field(size, 0));
             }
-            ++pos;
-            skipBlanks(line, pos);
+            pos = skipBlanks(text, pos + 1, size);
         }
     }
     return params;
@@ -104,7 +208,7 @@ std::string GetParamValue(const ParamList& params, std::string_view key) {
     std::string value;
     for (std::size_t i = 0; i < params.size(); i += 2) {
         if (equalFolded(params[i], key)) {
-            value = i + 1 < params.size() ? params[i + 1] : std::string();
+            value = i + 1 < params.size() ? std::string(params[i + 1]) : std::string();
         }
     }
     return value;
@@ -117,35 +221,87 @@ std::string asciiLower(std::string_view text) {
 }
 
 ParamIndex::ParamIndex(const ParamList& params) : params_(params) {
-    std::size_t size = 2;
-    while (size < params.size() * 3 / 4 + 1) {  // keys fill at most two thirds of the slots
-        size *= 2;
-    }
-    slots_.resize(size);
+    // The names of a long line repeat in a short cycle ("username", "locked", ...): the last
+    // few are tried before the table.
+    constexpr std::size_t kRecent = 4;
+    std::array<std::pair<const std::string*, Numbers*>, kRecent> recent{};
+    std::size_t nextRecent = 0;
+    std::string folded;
     for (std::size_t i = 0; i < params.size(); i += 2) {
-        const std::uint32_t hash = hashFolded(params[i]);
-        Slot& slot = slots_[slotFor(params[i], hash)];
-        slot.hash = hash;
-        slot.valueAt = static_cast<std::uint32_t>(i + 1);  // a later equal key overwrites
+        const std::string_view key = params[i];
+        const auto keyAt = static_cast<std::uint32_t>(i + 1);
+        NumberedName split{};
+        if (splitNumbered(key, split)) {
+            Numbers* numbers = nullptr;
+            for (const auto& [name, entry] : recent) {
+                if (name != nullptr && equalFolded(*name, split.name)) {
+                    numbers = entry;
+                    break;
+                }
+            }
+            if (numbers == nullptr) {
+                folded = asciiLower(split.name);
+                auto& [name, entry] = *numbers_.try_emplace(folded).first;
+                numbers = &entry;
+                recent[nextRecent] = {&name, numbers};
+                nextRecent = (nextRecent + 1) % kRecent;
+            }
+            if (admits(numbers->count, numbers->keyAt.size(), split.number)) {
+                if (split.number >= numbers->keyAt.size()) {
+                    numbers->keyAt.resize(split.number + 1);
+                }
+                numbers->count += numbers->keyAt[split.number] == 0 ? 1 : 0;
+                numbers->keyAt[split.number] = keyAt;  // a later equal key overwrites
+                continue;
+            }
+        }
+        others_.insert_or_assign(asciiLower(key), keyAt);
     }
 }
 
-std::string ParamIndex::value(std::string_view key) const {
-    const Slot& slot = slots_[slotFor(key, hashFolded(key))];
-    if (slot.valueAt == 0 || slot.valueAt >= params_.size()) {
-        return {};
-    }
-    return params_[slot.valueAt];
+std::string_view ParamIndex::valueAt(std::uint32_t keyAtPlusOne) const {
+    return keyAtPlusOne < params_.size() ? params_[keyAtPlusOne] : std::string_view();
 }
 
-std::size_t ParamIndex::slotFor(std::string_view key, std::uint32_t hash) const {
-    const std::size_t mask = slots_.size() - 1;
-    std::size_t at = hash & mask;
-    while (slots_[at].valueAt != 0 &&
-           (slots_[at].hash != hash || !equalFolded(params_[slots_[at].valueAt - 1], key))) {
-        at = (at + 1) & mask;
+const ParamIndex::Numbers* ParamIndex::numbersOf(std::string_view foldedName) const {
+    const auto found = numbers_.find(std::string(foldedName));
+    return found != numbers_.end() ? &found->second : nullptr;
+}
+
+std::string_view ParamIndex::otherValue(std::string_view key) const {
+    const auto found = others_.find(asciiLower(key));
+    return found != others_.end() ? valueAt(found->second) : std::string_view();
+}
+
+std::string_view ParamIndex::view(std::string_view key) const {
+    NumberedName split{};
+    if (splitNumbered(key, split)) {
+        // A key stored with the others was seen before its number's array reached it; one in
+        // the array is then a later one.
+        const Numbers* numbers = numbersOf(asciiLower(split.name));
+        if (numbers != nullptr && split.number < numbers->keyAt.size() &&
+            numbers->keyAt[split.number] != 0) {
+            return valueAt(numbers->keyAt[split.number]);
+        }
     }
-    return at;
+    return otherValue(key);
+}
+
+ParamIndex::NumberedKey ParamIndex::numbered(std::string_view key) const {
+    // A name that ends in a digit does not keep its number apart ("x1" and 2 is "x12").
+    const bool plainName = key.empty() || key.back() < '0' || key.back() > '9';
+    return NumberedKey(*this, key, plainName ? numbersOf(asciiLower(key)) : nullptr);
+}
+
+std::string_view ParamIndex::NumberedKey::operator[](int index) const {
+    if (numbers_ != nullptr && index >= 0 &&
+        static_cast<std::size_t>(index) < numbers_->keyAt.size() &&
+        numbers_->keyAt[static_cast<std::size_t>(index)] != 0) {
+        return line_.valueAt(numbers_->keyAt[static_cast<std::size_t>(index)]);
+    }
+    std::string numbered(key_);
+    numbered += std::to_string(index);
+    return line_.view(numbered);
 }
 
 namespace {
@@ -178,16 +334,15 @@ NumberedList::NumberedList(const ParamIndex& line, std::string_view countKey, Ba
     : NumberedList(line, countOf(line.value(countKey), bad)) {}
 
 std::string NumberedList::value(std::string_view key, int index) const {
-    std::string numbered(key);
-    numbered += std::to_string(index);
-    return line_.value(numbered);
+    return std::string(line_.numbered(key)[index]);
 }
 
 std::vector<std::string> NumberedList::values(std::string_view key) const {
+    const ParamIndex::NumberedKey entriesOfKey = line_.numbered(key);
     std::vector<std::string> entries;
     entries.reserve(static_cast<std::size_t>(size_));
     for (int i = 0; i < size_; ++i) {
-        entries.push_back(value(key, i));
+        entries.emplace_back(entriesOfKey[i]);
     }
     return entries;
 }

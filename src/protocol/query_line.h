@@ -1,17 +1,79 @@
 #pragma once
 // One line of the proxy protocol: comma-delimited keys and values, split and looked up.
 
+#include <cstddef>
 #include <cstdint>
+#include <initializer_list>
+#include <iterator>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <vector>
 
 namespace pallidor {
 
-using ParamList = std::vector<std::string>;
+// The fields of one line. It keeps the line's text and each field is a view into it, so a
+// line of a hundred thousand computers is held once rather than as as many strings. Fields
+// are placed by 32-bit offsets: a line is read up to its first 4 GiB.
+class ParamList {
+public:
+    class const_iterator {
+    public:
+        using iterator_category = std::forward_iterator_tag;
+        using value_type = std::string_view;
+        using difference_type = std::ptrdiff_t;
+        using pointer = void;
+        using reference = std::string_view;
 
-// Splits a received line (without CR LF) into its fields; never fails.
-ParamList SplitQueryLine(std::string_view line);
+        const_iterator() = default;
+        std::string_view operator*() const { return (*list_)[index_]; }
+        const_iterator& operator++() {
+            ++index_;
+            return *this;
+        }
+        const_iterator operator++(int) {
+            const_iterator before = *this;
+            ++index_;
+            return before;
+        }
+        bool operator==(const const_iterator& other) const { return index_ == other.index_; }
+
+    private:
+        friend class ParamList;
+        const_iterator(const ParamList* list, std::size_t index) : list_(list), index_(index) {}
+        const ParamList* list_ = nullptr;
+        std::size_t index_ = 0;
+    };
+    using iterator = const_iterator;
+    using value_type = std::string_view;
+
+    ParamList() = default;
+    // The list a line of exactly these fields splits into.
+    ParamList(std::initializer_list<std::string_view> fields);
+
+    std::size_t size() const { return fields_.size(); }
+    bool empty() const { return fields_.empty(); }
+    std::string_view operator[](std::size_t index) const {
+        const Field& field = fields_[index];
+        return std::string_view(text_.data() + field.at, field.size);
+    }
+    const_iterator begin() const { return const_iterator(this, 0); }
+    const_iterator end() const { return const_iterator(this, fields_.size()); }
+    bool operator==(const ParamList& other) const;
+
+private:
+    friend ParamList SplitQueryLine(std::string line);
+    struct Field {
+        std::uint32_t at;
+        std::uint32_t size;
+    };
+    std::string text_;  // the line, with quoted fields unquoted in place
+    std::vector<Field> fields_;
+};
+
+// Splits a received line (without CR LF) into its fields; never fails. The line's own bytes
+// become the list's text, so a line handed over by move is not copied.
+ParamList SplitQueryLine(std::string line);
 
 // The value after the last key equal to `key` (ASCII case folded); empty when missing.
 std::string GetParamValue(const ParamList& params, std::string_view key);
@@ -19,26 +81,54 @@ std::string GetParamValue(const ParamList& params, std::string_view key);
 // Folds A-Z to a-z and leaves every other byte as it is.
 std::string asciiLower(std::string_view text);
 
-// The same lookup as GetParamValue, indexed once so that a line with thousands of keys
-// is read in linear time.
+// The same lookup as GetParamValue, indexed once so that a line with thousands of keys is
+// read in linear time. Numbered keys ("ip0", "ip1", ...) are kept in one array per name,
+// filled and read in the order a line carries them, so a long line is read front to back.
 class ParamIndex {
+    struct Numbers;
+
 public:
     explicit ParamIndex(const ParamList& params);
     ParamIndex(ParamList&&) = delete;  // the index refers into the list
-    std::string value(std::string_view key) const;
+    ParamIndex(const ParamIndex&) = delete;
+    ParamIndex& operator=(const ParamIndex&) = delete;
+
+    std::string value(std::string_view key) const { return std::string(view(key)); }
+    // The same, as a view into the list.
+    std::string_view view(std::string_view key) const;
     const ParamList& params() const { return params_; }
 
-private:
-    // Open addressing over a power-of-two table, keyed by the folded key.
-    struct Slot {
-        std::uint32_t hash = 0;
-        std::uint32_t valueAt = 0;  // index of the key's value; never 0 for a used slot
+    // The values of `key` followed by a number, looked up by that number.
+    class NumberedKey {
+    public:
+        // The value of `key` followed by `index` in decimal, as view() finds it.
+        std::string_view operator[](int index) const;
+
+    private:
+        friend class ParamIndex;
+        NumberedKey(const ParamIndex& line, std::string_view key, const Numbers* numbers)
+            : line_(line), key_(key), numbers_(numbers) {}
+        const ParamIndex& line_;
+        std::string_view key_;
+        const Numbers* numbers_;  // null when no key of that name is numbered in the line
     };
-    // The slot holding `key`, or the empty slot where it belongs.
-    std::size_t slotFor(std::string_view key, std::uint32_t hash) const;
+    // `key` must outlive the result.
+    NumberedKey numbered(std::string_view key) const;
+
+private:
+    // The key positions of one name followed by canonical decimal numbers, by number.
+    struct Numbers {
+        std::vector<std::uint32_t> keyAt;  // key position plus one; 0 where none
+        std::size_t count = 0;             // keys stored
+    };
+
+    std::string_view valueAt(std::uint32_t keyAtPlusOne) const;
+    const Numbers* numbersOf(std::string_view foldedName) const;
+    std::string_view otherValue(std::string_view key) const;
 
     const ParamList& params_;
-    std::vector<Slot> slots_;
+    std::unordered_map<std::string, Numbers> numbers_;       // by folded name
+    std::unordered_map<std::string, std::uint32_t> others_;  // every other key, folded
 };
 
 // The most entries of one numbered list that a line is read for beyond what it carries: a
@@ -65,6 +155,8 @@ public:
                  BadCount bad = BadCount::Throws);
     int size() const { return size_; }
     std::string value(std::string_view key, int index) const;
+    // The values of one key for every index, read by index; `key` must outlive the result.
+    ParamIndex::NumberedKey key(std::string_view key) const { return line_.numbered(key); }
     // The values of `key` for every index, in order.
     std::vector<std::string> values(std::string_view key) const;
     // The same, each decoded from hex text.

@@ -1,16 +1,25 @@
 #include "protocol/receive_buffer.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace pallidor {
 
-void ReceiveBuffer::append(std::string_view bytes) {
+void ReceiveBuffer::append(std::string bytes) {
+    if (data_.empty()) {
+        data_ = std::move(bytes);
+        return;
+    }
     // Drop the lines already handed on once they outweigh what still waits, so that each
     // byte is moved a bounded number of times.
     if (start_ > 0 && start_ >= data_.size() - start_) {
         data_.erase(0, start_);
         scan_ -= start_;
         start_ = 0;
+    }
+    // A long line grows by four times rather than two: fewer moves of what came before.
+    if (data_.capacity() - data_.size() < bytes.size()) {
+        data_.reserve(std::max(data_.size() + bytes.size(), 4 * data_.size()));
     }
     data_.append(bytes);
 }
@@ -22,14 +31,16 @@ std::optional<std::string> ReceiveBuffer::takeLine() {
         scan_ = std::max(start_, data_.empty() ? 0 : data_.size() - 1);
         return std::nullopt;
     }
+    if (end + 2 == data_.size()) {
+        data_.erase(0, start_);
+        data_.resize(end - start_);
+        start_ = 0;
+        scan_ = 0;
+        return std::exchange(data_, std::string());
+    }
     std::string line = data_.substr(start_, end - start_);
     start_ = end + 2;
     scan_ = start_;
-    if (start_ == data_.size()) {
-        data_.clear();
-        start_ = 0;
-        scan_ = 0;
-    }
     return line;
 }
 

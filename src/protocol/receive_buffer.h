@@ -9,9 +9,11 @@ namespace pallidor {
 
 class ReceiveBuffer {
 public:
-    void append(std::string_view bytes);
+    // Bytes that arrive while nothing waits become the buffer as they are, without a copy.
+    void append(std::string bytes);
     // Cuts the first complete line off the buffer (without its CR LF), so that it has left
-    // the buffer before it is handled; none while no CR LF is in the buffer.
+    // the buffer before it is handled; none while no CR LF is in the buffer. The last line of
+    // the buffer leaves it as the buffer's own text, so that a long line is not copied.
     std::optional<std::string> takeLine();
     // Drops the bytes after the last complete line: the rest of a line that a lost
     // connection cut short, which no later byte can complete.

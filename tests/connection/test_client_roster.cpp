@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -183,6 +185,103 @@ TEST(ClientRoster, RebuildSortsOnceAndMatchesSingleInserts) {
     EXPECT_EQ(rebuilt.row(0).userName, "d");
     EXPECT_EQ(rebuilt.indexOf("2"), 3);
     EXPECT_EQ(rebuilt.indexOf("9"), -1);
+}
+
+// The plain form of the list: rows in insertion order, the display order found by a stable
+// sort by the rule, every lookup a scan. Seeded updates, inserts and deletes over a few
+// hundred IPs (a table that grows, entries moved back on delete) and names that tie in their
+// first sixteen bytes, longer ones and ones with NUL bytes, in single steps and in rebuilds.
+class PlainRoster {
+public:
+    void update(const ClientEntry& entry) {
+        const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                        [&](const ClientEntry& row) { return row.ip == entry.ip; });
+        if (found != rows_.end()) {
+            // An update keeps the row's place among equals: its insertion rank stays.
+            *found = entry;
+        } else {
+            rows_.push_back(entry);
+        }
+    }
+    void erase(const std::string& ip) {
+        std::erase_if(rows_, [&](const ClientEntry& row) { return row.ip == ip; });
+    }
+    void clear() { rows_.clear(); }
+    std::string lookup(const std::string& ip) const {
+        const auto found = std::find_if(rows_.begin(), rows_.end(),
+                                        [&](const ClientEntry& row) { return row.ip == ip; });
+        return found != rows_.end() ? found->computerName : ip;
+    }
+    std::vector<ClientEntry> sorted() const {
+        std::vector<ClientEntry> order = rows_;
+        std::stable_sort(
+            order.begin(), order.end(),
+            [](const ClientEntry& a, const ClientEntry& b) { return lvwClientsCompare(a, b) < 0; });
+        return order;
+    }
+
+private:
+    std::vector<ClientEntry> rows_;
+};
+
+std::vector<std::string> described(const std::vector<ClientEntry>& rows) {
+    std::vector<std::string> lines;
+    for (const ClientEntry& row : rows) {
+        lines.push_back(row.ip + "|" + row.computerName + "|" + row.userName + "|" + row.locked);
+    }
+    return lines;
+}
+
+TEST(ClientRoster, MatchesThePlainListOverSeededChanges) {
+    const std::vector<std::string> names = {"pc1",
+                                            "PC1",
+                                            "pc10",
+                                            "Raum-1-PC-0001-Fenster",
+                                            "raum-1-pc-0001-fenster",
+                                            "raum-1-pc-0001-T",
+                                            "raum-1-pc-0001",
+                                            std::string("raum-1-pc-0001\0", 15),
+                                            std::string("ab\0", 3),
+                                            "ab",
+                                            "AB",
+                                            "",
+                                            "\xC4rger",
+                                            "[",
+                                            "a"};
+    std::mt19937 random(20);
+    ClientRoster roster;
+    PlainRoster plain;
+    for (int step = 0; step < 4000; ++step) {
+        const std::string ip = "10.0." + std::to_string(random() % 300);
+        const ClientEntry entry{ip, names[random() % names.size()], std::to_string(step),
+                                std::to_string(step % 2)};
+        const unsigned what = random() % 10;
+        if (what < 6) {
+            roster.UpdateClient(entry.ip, entry.computerName, entry.userName, entry.locked);
+            plain.update(entry);
+        } else if (what < 9) {
+            roster.DeleteClient(ip);
+            plain.erase(ip);
+        } else {
+            // A rebuild from a list of its own, which may name an IP twice.
+            const ClientRoster::Rebuild rebuild(roster);
+            plain.clear();
+            for (int i = static_cast<int>(random() % 400); i > 0; --i) {
+                const ClientEntry listed{"10.0." + std::to_string(random() % 300),
+                                         names[random() % names.size()], "r", "0"};
+                roster.UpdateClient(listed.ip, listed.computerName, listed.userName, listed.locked);
+                plain.update(listed);
+            }
+        }
+        if (step % 50 == 0 || what == 9) {
+            const std::vector<ClientEntry> expected = plain.sorted();
+            ASSERT_EQ(described(roster.rows()), described(expected)) << "after step " << step;
+            for (int row = 0; row < static_cast<int>(expected.size()); ++row) {
+                ASSERT_EQ(roster.indexOf(expected[static_cast<std::size_t>(row)].ip), row);
+            }
+        }
+        ASSERT_EQ(roster.ClientLookup(ip), plain.lookup(ip)) << "after step " << step;
+    }
 }
 
 }  // namespace

@@ -2,6 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+#include <vector>
+
 namespace pallidor {
 namespace {
 
@@ -63,6 +66,56 @@ INSTANTIATE_TEST_SUITE_P(
                     LookupCase{{"a", "1", "b", "2", "c"}, "missing", ""}, LookupCase{{}, "k", ""},
                     LookupCase{{"a", "k", "b", "1"}, "k", ""},
                     LookupCase{{"a", "k", "k", "2"}, "k", "2"}, LookupCase{{"", "x"}, "", "x"}));
+
+// The index and its numbered reads against the plain scan, over lines whose numbered keys
+// repeat, change case, carry leading zeros or large numbers, stand at value positions, or
+// come before their number's array reaches them.
+std::string numberedLine(const std::string& name, int from, int to) {
+    std::string line;
+    for (int i = from; i < to; ++i) {
+        line += "," + name + std::to_string(i) + ",v" + std::to_string(i);
+    }
+    return line;
+}
+
+TEST(ParamIndexNumbered, AgreesWithThePlainScan) {
+    const std::vector<std::string> lines = {
+        "action,refresh,ip0,a,ip1,b,IP0,c",
+        "ip00,x,ip0,y,ip01,z",
+        "ip0,a,x,ip1,b,ip2",
+        "ip5,a,ip999999999,b,ip1000000000,c,ip4294967296,d",
+        "x1,a,x12,b,x,c,x2,d",
+        "\"ip0\",q,\"IP1\",r,ip-1,s,5,t,0,u",
+        "k100,early" + numberedLine("k", 0, 60) + ",k100,late,k70,x" + numberedLine("k", 40, 45),
+        "k70,first" + numberedLine("k", 0, 30) + ",k70,second",
+        "username0,\xC4,USERNAME0,\xE4,\xC4"
+        "0,1,\xE4"
+        "0,2",
+        "a,,b,,c" + numberedLine("ip", 0, 3) + ",ip3",
+        "",
+    };
+    const std::vector<std::string> names = {"ip", "IP",       "k",    "x",      "x1",
+                                            "",   "username", "\xC4", "missing"};
+    for (const std::string& text : lines) {
+        const ParamList params = SplitQueryLine(text);
+        const ParamIndex index(params);
+        std::vector<std::string> keys(params.begin(), params.end());
+        for (const std::string& name : names) {
+            const ParamIndex::NumberedKey numbered = index.numbered(name);
+            for (int i = 0; i < 110; ++i) {
+                const std::string key = name + std::to_string(i);
+                EXPECT_EQ(numbered[i], GetParamValue(params, key)) << text << " / " << key;
+                keys.push_back(key);
+            }
+        }
+        keys.insert(keys.end(), {"ip1000000000", "ip4294967296", "ip00", "ip-1", "action"});
+        for (const std::string& key : keys) {
+            EXPECT_EQ(index.view(key), GetParamValue(params, key)) << text << " / " << key;
+            EXPECT_EQ(index.view(asciiLower(key)), GetParamValue(params, asciiLower(key)))
+                << text << " / " << key;
+        }
+    }
+}
 
 }  // namespace
 }  // namespace pallidor

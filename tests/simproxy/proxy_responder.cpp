@@ -149,7 +149,7 @@ std::string answerFor(ProxyState& state, const ParamIndex& params) {
 std::string answerLine(ProxyState& state, std::string_view line) {
     if (!state.answerRequests)
         return {};
-    const pallidor::ParamList params = pallidor::SplitQueryLine(line);
+    const pallidor::ParamList params = pallidor::SplitQueryLine(std::string(line));
     try {
         return answerFor(state, ParamIndex(params));
     } catch (const pallidor::UnsendableField&) {

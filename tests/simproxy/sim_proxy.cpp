@@ -55,7 +55,7 @@ void SimProxy::readLines() {
     if (!socket_)
         return;
     const QByteArray bytes = socket_->readAll();
-    buffer_.append(std::string_view(bytes.constData(), bytes.size()));
+    buffer_.append(bytes.toStdString());
     while (std::optional<std::string> line = buffer_.takeLine()) {
         const QByteArray raw(line->data(), static_cast<qsizetype>(line->size()));
         lines_.append(raw);
@@ -65,11 +65,7 @@ void SimProxy::readLines() {
 }
 
 bool SimProxy::write(const std::string& bytes) {
-    if (!isConnected())
-        return false;
-    if (!bytes.empty())
-        socket_->write(bytes.data(), static_cast<qint64>(bytes.size()));
-    return true;
+    return sendBytes(QByteArray::fromStdString(bytes));
 }
 
 bool SimProxy::waitUntil(const std::function<bool()>& done, int timeoutMs) {
@@ -118,8 +114,13 @@ std::optional<QByteArray> SimProxy::waitForLine(const QByteArray& prefix, int ti
     return waitForLine([&](const QByteArray& line) { return line.startsWith(prefix); }, timeoutMs);
 }
 
+// The socket shares the bytes rather than copying them, so a long line is held once.
 bool SimProxy::sendBytes(const QByteArray& bytes) {
-    return write(bytes.toStdString());
+    if (!isConnected())
+        return false;
+    if (!bytes.isEmpty())
+        socket_->write(bytes);
+    return true;
 }
 
 bool SimProxy::sendLine(const QByteArray& line) {
