@@ -106,6 +106,7 @@ void ProxySession::wsckRead(std::string bytes) {
 }
 
 void ProxySession::handOnLines() {
+    notify(onPassBegin);
     // An error ends this pass; complete lines still waiting follow with the next bytes. Once
     // the program is ending (the updater started, a "/quit" run done) no further line is
     // handled, so nothing more is sent.
@@ -118,6 +119,7 @@ void ProxySession::handOnLines() {
             table_.TreatQuery(*line);
         }
     });
+    notify(onPassEnd);
 }
 
 void ProxySession::wsckDisconnect() {
