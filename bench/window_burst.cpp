@@ -1,17 +1,10 @@
-// Bursts of "clientupdate" lines through the real main window on an X display: the cost is
-// painting, so it runs on $DISPLAY with the xcb platform, or on an Xvfb display of its own when
-// none is set. For each class size, one burst changes every listed row's "Gesperrt" column and
-// one repeats every row's values, and one as long changes the rows on screen in turn; each is timed
-// from the write of its bytes until the view has been told of its last line and has painted what
-// that asked for. Arguments: the class sizes (2000 20000 50000 100000 by default). Prints a table;
-// ends with 1 when a burst is not shown in full.
-
-#include <fcntl.h>
-#include <poll.h>
-#include <signal.h>
-#include <spawn.h>
-#include <sys/wait.h>
-#include <unistd.h>
+// Bursts of "clientupdate" lines through the real main window on an X display (the cost is
+// painting): $DISPLAY, or an Xvfb server of its own. For each class size, one burst changes
+// every listed row's "Gesperrt" column, one repeats every row's values, and one as long
+// changes the rows on screen in turn; each is timed from the write of its bytes until the view
+// has been told of its last line and has painted what that asked for. Arguments: the class
+// sizes (2000 20000 50000 100000 by default). Prints a table; ends with 1 when a burst is not
+// shown in full.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -25,7 +18,6 @@
 #include <functional>
 #include <iostream>
 #include <limits>
-#include <memory>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -33,72 +25,12 @@
 #include "console_start.h"
 #include "named_child.h"
 #include "proxy_lines.h"
-
-extern char** environ;
+#include "virtual_display.h"
 
 namespace {
 
 constexpr int kShownTimeoutMs = 120000;
 const char* const kAddress = "127.0.0.42";
-
-// An Xvfb server of this program's own; it ends with the object.
-class VirtualDisplay {
-public:
-    VirtualDisplay() {
-        int pipeEnds[2];
-        if (pipe(pipeEnds) != 0) {
-            return;
-        }
-        const std::string fd = std::to_string(pipeEnds[1]);
-        std::vector<std::string> args = {"Xvfb", "-displayfd",   fd,          "-screen",
-                                         "0",    "1280x1024x24", "-nolisten", "tcp"};
-        std::vector<char*> argv;
-        for (std::string& arg : args) {
-            argv.push_back(arg.data());
-        }
-        argv.push_back(nullptr);
-        posix_spawn_file_actions_t actions;
-        posix_spawn_file_actions_init(&actions);
-        posix_spawn_file_actions_addclose(&actions, pipeEnds[0]);
-        posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-        posix_spawn_file_actions_addopen(&actions, 2, "/dev/null", O_WRONLY, 0);
-        const bool spawned =
-            posix_spawnp(&pid_, "Xvfb", &actions, nullptr, argv.data(), environ) == 0;
-        posix_spawn_file_actions_destroy(&actions);
-        close(pipeEnds[1]);
-        if (!spawned) {
-            pid_ = -1;
-            close(pipeEnds[0]);
-            return;
-        }
-        // Xvfb writes its display number once it accepts connections.
-        std::string number;
-        pollfd ready{pipeEnds[0], POLLIN, 0};
-        char c = 0;
-        while (poll(&ready, 1, 10000) == 1 && read(pipeEnds[0], &c, 1) == 1 && c != '\n') {
-            number += c;
-        }
-        close(pipeEnds[0]);
-        if (!number.empty()) {
-            name_ = ":" + number;
-        }
-    }
-    ~VirtualDisplay() {
-        if (pid_ > 0) {
-            kill(pid_, SIGTERM);
-            waitpid(pid_, nullptr, 0);
-        }
-    }
-    VirtualDisplay(const VirtualDisplay&) = delete;
-    VirtualDisplay& operator=(const VirtualDisplay&) = delete;
-
-    // Empty when Xvfb did not start within 10 s.
-    const std::string& name() const { return name_; }
-
-private:
-    pid_t pid_ = -1;
-    std::string name_;
-};
 
 // Counts the list's paints.
 class PaintCount : public QObject {
@@ -270,16 +202,10 @@ int main(int argc, char** argv) {
     if (sizes.empty()) {
         sizes = {2000, 20000, 50000, 100000};
     }
-    std::unique_ptr<VirtualDisplay> display;
-    if (qEnvironmentVariableIsEmpty("DISPLAY")) {
-        display = std::make_unique<VirtualDisplay>();
-        if (display->name().empty()) {
-            std::cerr << "window_burst: timed out waiting for Xvfb to start\n";
-            return 1;
-        }
-        qputenv("DISPLAY", QByteArray::fromStdString(display->name()));
+    const bench::VirtualDisplay display;
+    if (!display.ready()) {
+        return 1;
     }
-    qputenv("QT_QPA_PLATFORM", "xcb");
     QApplication app(argc, argv);
     soak::prepareApplication();
 
