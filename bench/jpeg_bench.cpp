@@ -23,6 +23,16 @@ void BM_LoadJpegIntoQImage(benchmark::State& state) {
 }
 BENCHMARK(BM_LoadJpegIntoQImage)->Unit(benchmark::kMillisecond);
 
+// A series of screenshots of one screen: each decodes into the memory of the one before.
+void BM_LoadJpegIntoReusedQImage(benchmark::State& state) {
+    QImage picture;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(pallidor::loadJpegInto(screen(), picture));
+    }
+    state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations()) * screen().size());
+}
+BENCHMARK(BM_LoadJpegIntoReusedQImage)->Unit(benchmark::kMillisecond);
+
 void BM_DecodeJpegIntoPlainBuffer(benchmark::State& state) {
     for (auto _ : state) {
         std::optional<pallidor::RgbPixels> pixels = pallidor::decodeJpegRgb(screen());

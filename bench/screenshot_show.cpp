@@ -4,6 +4,8 @@
 // picture and sent it to the display. Each setting of "screenshotresize" is measured over a
 // series of shots after one to warm up; prints the medians. Argument: the shots per series (15).
 
+#include <sys/resource.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -38,6 +40,13 @@ using Clock = std::chrono::steady_clock;
 const char* const kAddress = "127.0.0.43";
 constexpr int kShotTimeoutMs = 20000;
 
+// Pages this process has touched for the first time so far.
+long minorFaults() {
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return usage.ru_minflt;
+}
+
 double msBetween(Clock::time_point from, Clock::time_point to) {
     return std::chrono::duration<double, std::milli>(to - from).count();
 }
@@ -52,6 +61,8 @@ public:
     ~ShownWatch() override { picture_.removeEventFilter(this); }
 
     bool completed = false;
+    long faultsAtCompletion = 0;
+    long faultsWhenShown = 0;
     Clock::time_point completionArrived;
     Clock::time_point completionHandled;
     Clock::time_point shown;
@@ -70,6 +81,7 @@ protected:
             return QObject::event(event);
         }
         shown = Clock::now();
+        faultsWhenShown = minorFaults();
         loop_.quit();
         return true;
     }
@@ -84,6 +96,7 @@ struct Shot {
     double toCompletion = 0;  // last DATA packet to the completion on the user-interface thread
     double toHandled = 0;     // to the completion handled: window shown, picture decoded
     double toShown = 0;       // to the picture painted
+    double freshPages = 0;    // touched from the completion to the painting
 };
 
 class ScreenshotRun {
@@ -108,6 +121,7 @@ public:
         const pallidor::TftpServer::TransferCompleteHandler handler = server->onTransferComplete;
         server->onTransferComplete = [&](std::string bytes, bool success) {
             watch.completionArrived = Clock::now();
+            watch.faultsAtCompletion = minorFaults();
             handler(std::move(bytes), success);
             watch.completionHandled = Clock::now();
             watch.completed = true;
@@ -126,7 +140,8 @@ public:
         }
         const Clock::time_point lastData = relay.lastDataSent();
         return Shot{msBetween(lastData, watch.completionArrived),
-                    msBetween(lastData, watch.completionHandled), msBetween(lastData, watch.shown)};
+                    msBetween(lastData, watch.completionHandled), msBetween(lastData, watch.shown),
+                    static_cast<double>(watch.faultsWhenShown - watch.faultsAtCompletion)};
     }
 
 private:
@@ -181,8 +196,8 @@ int main(int argc, char** argv) {
     list->selectionModel()->setCurrentIndex(list->model()->index(0, 0),
                                             QItemSelectionModel::ClearAndSelect);
 
-    std::printf("%-34s %14s %14s %14s\n", "1920 x 1080, median of shots", "to completion",
-                "to handled", "to shown (ms)");
+    std::printf("%-34s %14s %14s %14s %12s\n", "1920 x 1080, median of shots", "to completion",
+                "to handled", "to shown (ms)", "fresh pages");
     ScreenshotRun run(proxy, console);
     bool ok = true;
     for (const char* resize : {"no", "yes"}) {
@@ -190,6 +205,7 @@ int main(int argc, char** argv) {
         std::vector<double> completion;
         std::vector<double> handled;
         std::vector<double> shown;
+        std::vector<double> pages;
         for (int shot = 0; shot <= shots && ok; ++shot) {
             const std::optional<Shot> result = run.shoot(files[shot % files.size()]);
             ok = result.has_value();
@@ -197,13 +213,14 @@ int main(int argc, char** argv) {
                 completion.push_back(result->toCompletion);
                 handled.push_back(result->toHandled);
                 shown.push_back(result->toShown);
+                pages.push_back(result->freshPages);
             }
         }
         if (!ok) {
             break;
         }
-        std::printf("screenshotresize=%-17s %14.2f %14.2f %14.2f\n", resize, median(completion),
-                    median(handled), median(shown));
+        std::printf("screenshotresize=%-17s %14.2f %14.2f %14.2f %12.0f\n", resize,
+                    median(completion), median(handled), median(shown), median(pages));
     }
     return ok ? 0 : 1;
 }
