@@ -9,7 +9,8 @@
 
 namespace pallidor {
 
-class ClientListModel final : public QAbstractTableModel, private RosterListener {
+// The roster's listener; an observer may stand between them and pass every report on.
+class ClientListModel final : public QAbstractTableModel, public RosterListener {
     Q_OBJECT
 
 public:
