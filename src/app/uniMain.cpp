@@ -55,6 +55,8 @@ TfrmMain::TfrmMain(SettingsStore& settings, std::string programFile, QWidget* pa
     session_.onConnect = [this] { wsckConnect(); };
     session_.onDisconnect = [this] { wsckDisconnect(); };
     session_.onError = [this] { wsckError(); };
+    session_.onPassBegin = [this] { model_.holdChanges(); };
+    session_.onPassEnd = [this] { model_.releaseChanges(); };
 }
 
 TfrmMain::~TfrmMain() {

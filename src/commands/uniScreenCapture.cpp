@@ -31,8 +31,9 @@ public:
 
     const QImage& picture() const { return picture_; }
 
-    void setPicture(QImage picture) {
-        picture_ = std::move(picture);
+    // The new picture takes the place of the shown one, which `picture` then holds.
+    void swapPicture(QImage& picture) {
+        picture_.swap(picture);
         followPicture();
     }
 
@@ -98,8 +99,8 @@ void TfrmScreenCapture::showScreenshot(const std::string& bytes, SettingsStore& 
     const bool fitted = screenshotFitted(settings.readString("screenshotresize"));
     scroller_->setWidgetResizable(fitted);
     imgScreen->setFitted(fitted);
-    if (std::optional<QImage> picture = loadJpeg(bytes)) {
-        imgScreen->setPicture(std::move(*picture));
+    if (loadJpegInto(bytes, spare_)) {
+        imgScreen->swapPicture(spare_);
         pictureBytes_ = bytes;
     }
 }

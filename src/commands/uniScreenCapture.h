@@ -2,6 +2,7 @@
 // TfrmScreenCapture: the window that shows the last screenshot and saves it unchanged. It lives
 // for the whole run; closing it only hides it.
 
+#include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
@@ -47,6 +48,9 @@ private:
     QFileDialog* dlgSave = nullptr;
     // The received bytes of the picture shown, written out as they are when saving.
     std::string pictureBytes_;
+    // The picture shown before, kept for its memory: the next one decodes into it (the shown
+    // one stays whole if that fails), then the two change places.
+    QImage spare_;
 };
 
 // The one screenshot window, created hidden at start.

@@ -115,6 +115,7 @@ void ProxySession::wsckRead(std::string bytes) {
 }
 
 void ProxySession::handOnLines() {
+    notify(onPassBegin);
     // An error ends this pass; complete lines still waiting follow with the next bytes. Once
     // the program is ending (the updater started, a "/quit" run done) no further line is
     // handled, so nothing more is sent.
@@ -131,6 +132,7 @@ void ProxySession::handOnLines() {
             }
         }
     });
+    notify(onPassEnd);
 }
 
 void ProxySession::wsckDisconnect() {

@@ -41,6 +41,10 @@ public:
     std::function<void()> onConnect;
     std::function<void()> onDisconnect;
     std::function<void()> onError;
+    // Run before and after every pass over the received lines (passes nest), so that the
+    // window can show what a pass changed together rather than line by line.
+    std::function<void()> onPassBegin;
+    std::function<void()> onPassEnd;
 
 private:
     void wsckConnect();

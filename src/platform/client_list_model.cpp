@@ -1,11 +1,24 @@
 #include "platform/client_list_model.h"
 
+#include <algorithm>
+#include <chrono>
+#include <utility>
+
 #include "platform/text_codec.h"
 
 namespace pallidor {
+namespace {
+
+// About a frame at 60 Hz: how long gathered rows wait while a hold lasts.
+constexpr std::chrono::milliseconds kReportInterval{16};
+
+}  // namespace
 
 ClientListModel::ClientListModel(ClientRoster& roster, QObject* parent)
     : QAbstractTableModel(parent), roster_(roster) {
+    reportTimer_.setSingleShot(true);
+    reportTimer_.setInterval(kReportInterval);
+    connect(&reportTimer_, &QTimer::timeout, this, [this] { reportChanges(); });
     roster_.setListener(this);
 }
 
@@ -61,7 +74,28 @@ Qt::ItemFlags ClientListModel::flags(const QModelIndex& index) const {
                            : Qt::NoItemFlags;
 }
 
+void ClientListModel::holdChanges() {
+    ++holds_;
+}
+
+void ClientListModel::releaseChanges() {
+    --holds_;
+    reportChanges();
+}
+
+void ClientListModel::reportChanges() {
+    reportTimer_.stop();
+    if (firstChanged_ < 0) {
+        return;
+    }
+    const int first = std::exchange(firstChanged_, -1);
+    const int last = std::exchange(lastChanged_, -1);
+    Q_EMIT dataChanged(index(first, 0), index(last, ColumnCount - 1), {Qt::DisplayRole});
+}
+
+// The gathered rows are reported before the rows shift under them.
 void ClientListModel::rowAboutToBeInserted(int row) {
+    reportChanges();
     beginInsertRows({}, row, row);
 }
 
@@ -70,6 +104,7 @@ void ClientListModel::rowInserted() {
 }
 
 void ClientListModel::rowAboutToBeMoved(int from, int to) {
+    reportChanges();
     // Qt names the row before which the moved row lands, counted before the move.
     beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
 }
@@ -79,10 +114,21 @@ void ClientListModel::rowMoved() {
 }
 
 void ClientListModel::rowChanged(int row) {
-    Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::DisplayRole});
+    if (holds_ == 0) {
+        Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::DisplayRole});
+        return;
+    }
+    if (firstChanged_ < 0) {
+        firstChanged_ = lastChanged_ = row;
+        reportTimer_.start();
+    } else {
+        firstChanged_ = std::min(firstChanged_, row);
+        lastChanged_ = std::max(lastChanged_, row);
+    }
 }
 
 void ClientListModel::rowAboutToBeRemoved(int row) {
+    reportChanges();
     beginRemoveRows({}, row, row);
 }
 
@@ -91,6 +137,9 @@ void ClientListModel::rowRemoved() {
 }
 
 void ClientListModel::aboutToReset() {
+    // The reset shows every row anew.
+    reportTimer_.stop();
+    firstChanged_ = lastChanged_ = -1;
     beginResetModel();
 }
 

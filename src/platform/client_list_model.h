@@ -3,12 +3,14 @@
 // An item model: Qt, but no widgets.
 
 #include <QAbstractTableModel>
+#include <QTimer>
 
 #include "connection/client_roster.h"
 
 namespace pallidor {
 
-class ClientListModel final : public QAbstractTableModel, private RosterListener {
+// The roster's listener; an observer may stand between them and pass every report on.
+class ClientListModel final : public QAbstractTableModel, public RosterListener {
     Q_OBJECT
 
 public:
@@ -24,6 +26,13 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
+    // While held (holds nest), changed rows are gathered and reported as one range: at every
+    // release, a frame after the first of them while the hold lasts, and before rows are
+    // inserted, moved or removed. A burst of lines then costs the view one search and one
+    // paint, not one of each per line.
+    void holdChanges();
+    void releaseChanges();
+
 private:
     void rowAboutToBeInserted(int row) override;
     void rowInserted() override;
@@ -34,8 +43,14 @@ private:
     void rowRemoved() override;
     void aboutToReset() override;
     void resetDone() override;
+    // Reports the gathered rows, if any.
+    void reportChanges();
 
     ClientRoster& roster_;
+    int holds_ = 0;
+    int firstChanged_ = -1;  // the gathered rows, -1 for none
+    int lastChanged_ = -1;
+    QTimer reportTimer_;  // runs while rows are gathered
 };
 
 }  // namespace pallidor

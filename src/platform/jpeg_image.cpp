@@ -115,14 +115,20 @@ bool decode(std::string_view bytes, const PixelLayout& layout, Allocate&& alloca
 
 std::optional<QImage> loadJpeg(std::string_view bytes) {
     QImage image;
-    const bool decoded = decode(bytes, kRgb32, [&image](JDIMENSION width, JDIMENSION height) {
-        image = QImage(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-        return Rows{image.bits(), static_cast<std::ptrdiff_t>(image.bytesPerLine())};
-    });
-    if (!decoded) {
+    if (!loadJpegInto(bytes, image)) {
         return std::nullopt;
     }
     return image;
+}
+
+bool loadJpegInto(std::string_view bytes, QImage& image) {
+    return decode(bytes, kRgb32, [&image](JDIMENSION width, JDIMENSION height) {
+        const QSize size(static_cast<int>(width), static_cast<int>(height));
+        if (image.size() != size || image.format() != QImage::Format_RGB32) {
+            image = QImage(size, QImage::Format_RGB32);
+        }
+        return Rows{image.bits(), static_cast<std::ptrdiff_t>(image.bytesPerLine())};
+    });
 }
 
 std::optional<RgbPixels> decodeJpegRgb(std::string_view bytes) {

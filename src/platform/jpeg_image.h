@@ -15,6 +15,11 @@ namespace pallidor {
 // give nullopt.
 std::optional<QImage> loadJpeg(std::string_view bytes);
 
+// The same decoding into `image`, in its own memory when it already has the picture's size and
+// form: a series of screenshots of one screen then touches no fresh memory. False where
+// loadJpeg gives nullopt; `image` then holds whatever was decoded before the failure.
+bool loadJpegInto(std::string_view bytes, QImage& image);
+
 // The same decoding into a plain buffer, three bytes R, G, B per pixel, rows without padding.
 struct RgbPixels {
     int width = 0;

@@ -56,6 +56,33 @@ TEST(LoadJpeg, DecodesWholePicturesOfEveryKind) {
     }
 }
 
+// A series of pictures into one image: the same size decodes into the image's own memory, a
+// new size gets memory of its own; each time the image holds the new picture whole.
+TEST(LoadJpeg, IntoAnImageReusesItsMemoryWhileTheSizeStays) {
+    QImage image;
+    ASSERT_TRUE(loadJpegInto(encodeJpeg(test::filled(64, 48, Qt::red)), image));
+    const uchar* memory = image.constBits();
+
+    ASSERT_TRUE(loadJpegInto(encodeJpeg(quadrants(64, 48)), image));
+    EXPECT_EQ(image.constBits(), memory);
+    EXPECT_TRUE(near(image.pixelColor(2, 2), Qt::red));
+    EXPECT_TRUE(near(image.pixelColor(61, 2), Qt::green));
+    EXPECT_TRUE(near(image.pixelColor(2, 45), Qt::blue));
+    EXPECT_TRUE(near(image.pixelColor(61, 45), Qt::white));
+
+    // A copy still shown elsewhere keeps its picture.
+    const QImage shown = image;
+    ASSERT_TRUE(loadJpegInto(encodeJpeg(test::filled(64, 48, Qt::blue)), image));
+    EXPECT_TRUE(near(image.pixelColor(61, 2), Qt::blue));
+    EXPECT_TRUE(near(shown.pixelColor(61, 2), Qt::green));
+
+    ASSERT_TRUE(loadJpegInto(encodeJpeg(test::filled(32, 16, Qt::green)), image));
+    EXPECT_EQ(image.size(), QSize(32, 16));
+    EXPECT_EQ(image.format(), QImage::Format_RGB32);
+    EXPECT_TRUE(near(image.pixelColor(30, 14), Qt::green));
+    EXPECT_FALSE(loadJpegInto("not a picture", image));
+}
+
 TEST(LoadJpeg, RefusesWhatIsNoJpegPicture) {
     const std::string jpeg = encodeJpeg(quadrants(64, 48));
     const std::size_t scanStart = jpeg.find("\xFF\xDA");

@@ -186,6 +186,23 @@ TEST_F(ScreenCapture, BytesThatDoNotDecodeLeaveThePreviousPicture) {
     }
 }
 
+// Screenshots of one screen after another, each decoded into the memory of an earlier one:
+// every one is shown, and saved, as it came.
+TEST_F(ScreenCapture, EachOfASeriesOfPicturesOfOneSizeIsShown) {
+    const std::string green = encodeJpeg(filled(320, 160, Qt::green));
+    const std::string blue = encodeJpeg(filled(320, 160, Qt::blue));
+    for (const auto& [bytes, colour] :
+         {std::pair(red_, QColor(Qt::red)), std::pair(green, QColor(Qt::green)),
+          std::pair(blue, QColor(Qt::blue)), std::pair(red_, QColor(Qt::red)),
+          std::pair(green, QColor(Qt::green))}) {
+        show(bytes);
+        EXPECT_TRUE(near(drawnImage().pixelColor(160, 80), colour)) << colour.name().toStdString();
+        EXPECT_EQ(readFile(save()), bytes);
+    }
+    show("garbage");
+    EXPECT_TRUE(near(drawnImage().pixelColor(160, 80), Qt::green));
+}
+
 TEST_F(ScreenCapture, PictureCutShortIsShownAndSavedAsReceived) {
     const std::string cut = blue_.substr(0, blue_.size() / 2);
     show(cut);

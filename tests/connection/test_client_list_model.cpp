@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "modal_script.h"
 #include "platform/client_list_model.h"
 #include "platform/text_codec.h"
 
@@ -82,6 +83,53 @@ TEST_F(ClientListModelTest, UpdateInPlaceMovesOneSelectedRowAndReportsItsCells) 
     EXPECT_EQ(model_.data(selected[0]).toString(), QStringLiteral("a"));
 }
 
+// While held, changes wait and go out as one range of rows; before rows shift, the range is
+// reported in the rows as they stood, and a change after the hold is reported at once.
+TEST_F(ClientListModelTest, HeldChangesAreReportedAsOneRangeBeforeTheRowsShift) {
+    for (const char* name : {"a", "c", "e", "g"}) {
+        roster_.UpdateClient(name, name, "", "");
+    }
+    std::vector<std::string> signals;
+    const auto rowsOf = [&](const QModelIndex& first, const QModelIndex& last) {
+        return std::to_string(first.row()) + "," + std::to_string(first.column()) + "-" +
+               std::to_string(last.row()) + "," + std::to_string(last.column());
+    };
+    QObject::connect(&model_, &QAbstractItemModel::dataChanged, &model_,
+                     [&](const QModelIndex& first, const QModelIndex& last) {
+                         signals.push_back("changed " + rowsOf(first, last));
+                     });
+    QObject::connect(&model_, &QAbstractItemModel::rowsInserted, &model_,
+                     [&](const QModelIndex&, int first, int) {
+                         signals.push_back("inserted " + std::to_string(first));
+                     });
+
+    model_.holdChanges();
+    roster_.UpdateClient("c", "c", "", "1");
+    roster_.UpdateClient("g", "g", "", "1");
+    EXPECT_TRUE(signals.empty());
+    roster_.UpdateClient("b", "b", "", "");
+    roster_.UpdateClient("e", "e", "", "1");
+    model_.releaseChanges();
+    roster_.UpdateClient("a", "a", "", "1");
+
+    EXPECT_EQ(signals, (std::vector<std::string>{"changed 1,0-3,3", "inserted 1", "changed 3,0-3,3",
+                                                 "changed 0,0-0,3"}));
+    ASSERT_NO_FATAL_FAILURE(expectModelMatchesRoster());
+}
+
+// A long hold, such as a pass over received lines whose line runs a dialog, still shows its
+// changes: they are reported while the hold lasts, once.
+TEST_F(ClientListModelTest, HeldChangesAreReportedWhileTheHoldLasts) {
+    roster_.UpdateClient("a", "a", "", "");
+    QSignalSpy changed(&model_, &QAbstractItemModel::dataChanged);
+    model_.holdChanges();
+    roster_.UpdateClient("a", "a", "", "1");
+    EXPECT_TRUE(testsupport::waitFor(QStringLiteral("the held change to be reported"),
+                                     [&] { return changed.size() == 1; }));
+    model_.releaseChanges();
+    EXPECT_EQ(changed.size(), 1);
+}
+
 // Rows keep their identity through inserts, moves and removals: a persistent index made for a
 // row still points at that row's IP afterwards, as a selection would.
 TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
@@ -93,7 +141,13 @@ TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
     };
     const auto ipOf = [&](std::size_t n) { return "10.0.0." + std::to_string(n); };
 
+    bool held = false;
     for (int step = 0; step < 3000; ++step) {
+        // Stretches of steps run held, as the passes over received lines hold them.
+        if (pick(10) == 0) {
+            held ? model_.releaseChanges() : model_.holdChanges();
+            held = !held;
+        }
         std::map<std::string, QPersistentModelIndex> tracked;
         for (int row = 0; row < roster_.rowCount(); ++row) {
             tracked[roster_.row(row).ip] = QPersistentModelIndex(model_.index(row, 1));
@@ -130,6 +184,9 @@ TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
                 EXPECT_EQ(index.column(), 1);
             }
         }
+    }
+    if (held) {
+        model_.releaseChanges();
     }
 }
 

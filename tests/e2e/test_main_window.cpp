@@ -3,12 +3,16 @@
 #include <QHeaderView>
 #include <QMenuBar>
 #include <QMessageBox>
+#include <QScreen>
 #include <QTest>
 #include <QToolBar>
+#include <algorithm>
+#include <map>
 
 #include "connection/uniLogin.h"
 #include "console_fixture.h"
 #include "named_child.h"
+#include "proxy_lines.h"
 
 using testsupport::ModalMatch;
 using testsupport::waitFor;
@@ -33,6 +37,100 @@ protected:
             texts << (action->isSeparator() ? QStringLiteral("-") : action->text());
         }
         return texts;
+    }
+
+    QTreeView& list() const { return *testsupport::namedChild<QTreeView>(*window_, "lvwClients"); }
+
+    // What the screen last received of the list.
+    QImage listOnScreen() const {
+        QWidget* viewport = list().viewport();
+        const QPoint at = viewport->mapTo(window_.get(), QPoint());
+        return window_->screen()
+            ->grabWindow(window_->winId(), at.x(), at.y(), viewport->width(), viewport->height())
+            .toImage()
+            .convertToFormat(QImage::Format_RGB32);
+    }
+    // The list as it would be painted now, from the rows as they stand.
+    QImage listPaintedNow() const {
+        return list().viewport()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    }
+
+    // Clientupdate lines, and the state they leave each of their computers in.
+    struct Burst {
+        std::vector<simproxy::SimComputer> sent;  // in the order of the lines
+        QByteArray lines;
+        std::map<std::string, simproxy::SimComputer> after;  // by IP
+
+        void add(simproxy::SimComputer computer) {
+            lines += QByteArray::fromStdString(simproxy::clientUpdateLine(computer));
+            after[computer.ip] = computer;
+            sent.push_back(std::move(computer));
+        }
+    };
+
+    // Every computer of the class locked. Three are renamed first, so that they move: one to
+    // the top, one from below the screen onto it, one off it to the bottom; the rows on screen
+    // change after that, so that the moves' own repaints show none of them. The proxy's class
+    // is kept in step.
+    Burst lockEveryComputerMovingThree() {
+        const std::map<std::string, std::string> renamed = {
+            {"PC05", "AA05"}, {"PC38", "AB38"}, {"PC02", "ZZ02"}};
+        std::vector<simproxy::SimComputer>& computers = proxy_.classroom().computers;
+        std::stable_partition(computers.begin(), computers.end(), [&](const auto& computer) {
+            return renamed.contains(computer.computerName);
+        });
+        Burst burst;
+        for (simproxy::SimComputer& computer : computers) {
+            computer.locked = simproxy::kLocked;
+            if (const auto name = renamed.find(computer.computerName); name != renamed.end()) {
+                computer.computerName = name->second;
+            }
+            burst.add(computer);
+        }
+        return burst;
+    }
+
+    bool handled(const Burst& burst) const {
+        const pallidor::ClientRoster& roster = window_->roster();
+        for (const auto& [ip, computer] : burst.after) {
+            const int row = roster.indexOf(ip);
+            if (row < 0 || roster.row(row).locked != computer.locked ||
+                roster.row(row).computerName != computer.computerName) {
+                return false;
+            }
+        }
+        return true;
+    }
+
+    // Once the burst's lines are handled, the screen comes to show the list as it stands.
+    bool waitUntilShown(const Burst& burst, const QString& what) const {
+        return waitFor(what, [&] { return handled(burst) && listOnScreen() == listPaintedNow(); });
+    }
+
+    // The cells of every row the list shows, in its order.
+    std::vector<std::vector<std::string>> listedRows() const {
+        const QAbstractItemModel& model = *list().model();
+        std::vector<std::vector<std::string>> rows;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            std::vector<std::string> cells;
+            for (int column = 0; column < model.columnCount(); ++column) {
+                cells.push_back(model.data(model.index(row, column)).toString().toStdString());
+            }
+            rows.push_back(std::move(cells));
+        }
+        return rows;
+    }
+    // The rows the class should show, sorted as the list sorts them.
+    std::vector<std::vector<std::string>> expectedRows() {
+        std::vector<simproxy::SimComputer> computers = proxy_.classroom().computers;
+        std::sort(computers.begin(), computers.end(),
+                  [](const auto& a, const auto& b) { return a.computerName < b.computerName; });
+        std::vector<std::vector<std::string>> rows;
+        for (const simproxy::SimComputer& computer : computers) {
+            rows.push_back(
+                {computer.ip, computer.computerName, computer.userName, computer.locked});
+        }
+        return rows;
     }
 };
 
@@ -145,3 +243,58 @@ TEST_F(MainWindow, AFailingLineReachesTheErrorBoxAndTheNextLineIsHandled) {
 }
 
 }  // namespace
+
+// A burst in one write: the rows on screen, those below it and those that move all show their
+// new state once it is handled.
+TEST_F(MainWindow, EveryRowOfABurstOfUpdatesIsShown) {
+    proxy_.classroom() = simproxy::makeClassroom(40);
+    startSignedIn();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    const QImage before = listOnScreen();
+    const Burst burst = lockEveryComputerMovingThree();
+
+    proxy_.sendBytes(burst.lines);
+
+    ASSERT_TRUE(waitUntilShown(burst, QStringLiteral("the list on screen to show the burst")));
+    EXPECT_NE(listOnScreen(), before);
+    EXPECT_EQ(listedRows(), expectedRows());
+    EXPECT_EQ(list().model()->data(list().model()->index(0, 1)).toString(), QStringLiteral("AA05"));
+}
+
+// A line of a burst opens a message box: the rows before it are shown while the box is open,
+// and so are the rows of the lines handled inside it.
+TEST_F(MainWindow, ABurstIsShownWhileALineOfItHoldsAMessageBox) {
+    proxy_.classroom() = simproxy::makeClassroom(40);
+    startSignedIn();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    // The failing line below asks for a new list; this proxy keeps still.
+    proxy_.state().answerRequests = false;
+    const Burst burst = lockEveryComputerMovingThree();
+    Burst first;
+    Burst rest;
+    for (std::size_t line = 0; line < burst.sent.size(); ++line) {
+        (line < burst.sent.size() / 2 ? first : rest).add(burst.sent[line]);
+    }
+    Burst last;
+    simproxy::SimComputer unlocked = *proxy_.classroom().findByIp("10.0.0.1");
+    unlocked.locked = simproxy::kUnlocked;
+    last.add(unlocked);
+    *proxy_.classroom().findByIp("10.0.0.1") = unlocked;
+
+    bool firstShown = false;
+    bool restShown = false;
+    modals_.then(ModalMatch::messageBox(), [&](QWidget* box) {
+        firstShown = waitUntilShown(first, QStringLiteral("the lines before the box, shown"));
+        // The lines after the failing one are handled with the next bytes, inside the box.
+        proxy_.sendBytes(last.lines);
+        restShown = waitUntilShown(rest, QStringLiteral("the lines after the box's, shown")) &&
+                    waitUntilShown(last, QStringLiteral("the line sent to the box, shown"));
+        static_cast<QMessageBox*>(box)->accept();
+    });
+    proxy_.sendBytes(first.lines + "action,sendsubclass,subclasscount,x\r\n" + rest.lines);
+
+    ASSERT_TRUE(modals_.waitDone());
+    EXPECT_TRUE(firstShown);
+    EXPECT_TRUE(restShown);
+    EXPECT_EQ(listedRows(), expectedRows());
+}

@@ -27,6 +27,7 @@ public:
 
     bool started() const { return window_ != nullptr; }
     pallidor::TfrmMain& window() { return *window_; }
+    testsupport::MemorySettings& settings() { return settings_; }
 
 private:
     testsupport::MemorySettings settings_;

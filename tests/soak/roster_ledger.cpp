@@ -7,35 +7,68 @@ std::uint64_t sequenceOf(const std::string& userName) {
     return mark == std::string::npos ? 0 : std::stoull(userName.substr(mark + 1));
 }
 
-RosterLedger::RosterLedger(const pallidor::ClientRoster& roster, QAbstractItemModel& model)
-    : roster_(roster) {
-    connect(&model, &QAbstractItemModel::rowsInserted, this,
-            [this](const QModelIndex&, int first, int last) { take(first, last); });
-    connect(&model, &QAbstractItemModel::dataChanged, this,
-            [this](const QModelIndex& topLeft, const QModelIndex& bottomRight) {
-                take(topLeft.row(), bottomRight.row());
-            });
-    connect(&model, &QAbstractItemModel::rowsRemoved, this,
-            [this](const QModelIndex&, int first, int last) { removed_ += last - first + 1; });
-    connect(&model, &QAbstractItemModel::modelReset, this, [this] {
-        ++resets_;
-        rebase();
-    });
+RosterLedger::RosterLedger(pallidor::ClientRoster& roster, pallidor::RosterListener& model)
+    : roster_(roster), model_(model) {
+    roster_.setListener(this);
     rebase();
 }
 
-void RosterLedger::take(int first, int last) {
-    for (int row = first; row <= last; ++row) {
-        const pallidor::ClientEntry& entry = roster_.row(row);
-        const std::uint64_t sequence = sequenceOf(entry.userName);
-        std::uint64_t& seen = lastSeen_[entry.ip];
-        if (sequence <= seen) {
-            fault(entry.ip + ": update #" + std::to_string(sequence) + " after #" +
-                  std::to_string(seen));
-        }
-        seen = sequence;
-        ++applied_;
+RosterLedger::~RosterLedger() {
+    roster_.setListener(&model_);
+}
+
+void RosterLedger::rowAboutToBeInserted(int row) {
+    model_.rowAboutToBeInserted(row);
+    inserting_ = row;
+}
+
+void RosterLedger::rowInserted() {
+    model_.rowInserted();
+    take(inserting_);
+}
+
+void RosterLedger::rowAboutToBeMoved(int from, int to) {
+    model_.rowAboutToBeMoved(from, to);
+}
+
+void RosterLedger::rowMoved() {
+    model_.rowMoved();
+}
+
+void RosterLedger::rowChanged(int row) {
+    model_.rowChanged(row);
+    take(row);
+}
+
+void RosterLedger::rowAboutToBeRemoved(int row) {
+    model_.rowAboutToBeRemoved(row);
+}
+
+void RosterLedger::rowRemoved() {
+    model_.rowRemoved();
+    ++removed_;
+}
+
+void RosterLedger::aboutToReset() {
+    model_.aboutToReset();
+}
+
+void RosterLedger::resetDone() {
+    model_.resetDone();
+    ++resets_;
+    rebase();
+}
+
+void RosterLedger::take(int row) {
+    const pallidor::ClientEntry& entry = roster_.row(row);
+    const std::uint64_t sequence = sequenceOf(entry.userName);
+    std::uint64_t& seen = lastSeen_[entry.ip];
+    if (sequence <= seen) {
+        fault(entry.ip + ": update #" + std::to_string(sequence) + " after #" +
+              std::to_string(seen));
     }
+    seen = sequence;
+    ++applied_;
 }
 
 void RosterLedger::rebase() {

@@ -77,8 +77,12 @@ bool SoakRun::signIn() {
     if (!wait(listed, "the first full list") || !consoleLinesAsExpected()) {
         return false;
     }
-    ledger_ = std::make_unique<RosterLedger>(
-        window_.roster(), *testsupport::namedChild<QTreeView>(window_, "lvwClients")->model());
+    // The ledger takes the roster's reports before the list's model does: it is the roster's
+    // listener for the run.
+    auto* model = qobject_cast<pallidor::ClientListModel*>(
+        testsupport::namedChild<QTreeView>(window_, "lvwClients")->model());
+    ledger_ = std::make_unique<RosterLedger>(const_cast<pallidor::ClientRoster&>(window_.roster()),
+                                             *model);
     return true;
 }
 
