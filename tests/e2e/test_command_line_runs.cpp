@@ -20,6 +20,7 @@
 #include <thread>
 
 #include "console_program.h"
+#include "helper_process.h"
 #include "modal_script.h"
 #include "protocol/query_line.h"
 #include "proxy_lines.h"
@@ -109,7 +110,7 @@ TEST_F(QuitRun, EndsWhenTheLoginDialogIsCancelled) {
             }
             return !console.running();
         },
-        60000);
+        testsupport::kHelperProcessMs);
     EXPECT_EQ(console.waitForExit(), 0);
     EXPECT_EQ(sent(), QList<QByteArray>{});
 }
@@ -323,7 +324,7 @@ TEST(OrderlyEnd, ATerminationSignalEndsTheConsoleWithTheLastLineWhole) {
                                     c.arguments);
         ASSERT_TRUE(testsupport::waitFor(
             QStringLiteral("the lock line to begin at the proxy"), [&] { return lineBegun.load(); },
-            60000))
+            testsupport::kHelperProcessMs))
             << c.name;
         ::kill(static_cast<pid_t>(console.pid()), c.signal);
         signalled = true;

@@ -9,6 +9,7 @@
 #include <cstdio>
 
 #include "console_program.h"
+#include "helper_process.h"
 #include "modal_script.h"
 #include "sim_proxy.h"
 #include "vnc_keyboard.h"
@@ -26,7 +27,8 @@ TEST(ProgramFile, ReplacedWhileRunningTheReconnectStillAnnouncesTheVersion) {
     const QString program = folder.filePath(QStringLiteral("pallidor-lehrer"));
     ASSERT_TRUE(QFile::copy(QStringLiteral(PALLIDOR_CONSOLE), program));
     e2e::ConsoleProcess console(program, QString::fromLatin1(kAddress), {}, kVncPort);
-    ASSERT_TRUE(proxy.waitForLine("action,request_auth,serverversion,2.4.0.0,"));
+    ASSERT_TRUE(proxy.waitForLine("action,request_auth,serverversion,2.4.0.0,",
+                                  testsupport::kHelperProcessMs));
 
     // The upgrade writes a changed file beside the program and renames it over its path.
     const QString upgrade = folder.filePath(QStringLiteral("pallidor-lehrer.new"));

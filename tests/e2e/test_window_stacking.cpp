@@ -8,6 +8,7 @@
 #include <QSet>
 #include <QTemporaryFile>
 
+#include "helper_process.h"
 #include "modal_script.h"
 #include "protocol/hex_text.h"
 #include "sim_proxy.h"
@@ -16,7 +17,6 @@
 namespace {
 
 constexpr const char* kAddress = "127.0.0.105";
-constexpr int kConsoleStartMs = 60000;  // a program starting on a crowded machine
 
 class WindowStacking : public testing::Test {
 protected:
@@ -36,7 +36,7 @@ protected:
         console_.setProcessEnvironment(environment);
         console_.setProcessChannelMode(QProcess::ForwardedErrorChannel);
         console_.start(QStringLiteral(PALLIDOR_CONSOLE), QStringList());
-        ASSERT_TRUE(proxy_.waitForLine("action,refresh", kConsoleStartMs))
+        ASSERT_TRUE(proxy_.waitForLine("action,refresh", testsupport::kHelperProcessMs))
             << "the console's request for its list after signing in";
     }
     void TearDown() override {

@@ -6,12 +6,12 @@
 #include <QRegularExpression>
 #include <QStandardPaths>
 
+#include "helper_process.h"
 #include "modal_script.h"
 
 namespace e2e {
 namespace {
 
-constexpr int kStartMs = 30000;  // a display server and a window manager on a crowded machine
 constexpr int kQueryMs = 10000;
 constexpr int kKeyDelayMs = 120;  // between two keys, as a person types
 
@@ -52,7 +52,7 @@ bool VirtualDesktop::start() {
     if (!testsupport::waitFor(
             QStringLiteral("Xvfb to name its display"),
             [this] { return server_.canReadLine() || server_.state() == QProcess::NotRunning; },
-            kStartMs) ||
+            testsupport::kHelperProcessMs) ||
         !server_.canReadLine()) {
         ADD_FAILURE() << "Xvfb did not start: " << server_.errorString().toStdString();
         return false;
@@ -71,7 +71,7 @@ bool VirtualDesktop::start() {
                                                 QStringLiteral("_NET_SUPPORTING_WM_CHECK")});
             return check && check->contains(QStringLiteral("window id"));
         },
-        kStartMs);
+        testsupport::kHelperProcessMs);
 }
 
 QProcessEnvironment VirtualDesktop::programEnvironment() const {

@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QtEndian>
 
+#include "helper_process.h"
 #include "modal_script.h"
 
 namespace e2e {
@@ -36,7 +37,7 @@ bool VncKeyboard::connect(quint16 port) {
             }
             return socket_.state() == QAbstractSocket::ConnectedState;
         },
-        30000);
+        testsupport::kHelperProcessMs);
     if (!connected) {
         return false;
     }
