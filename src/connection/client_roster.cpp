@@ -152,7 +152,7 @@ std::vector<ClientEntry> ClientRoster::rows() const {
 }
 
 int ClientRoster::indexOf(std::string_view ip) const {
-    const Slot slot = slotOf(ip);
+    const Slot slot = slotOf(ip, hashIp(ip));
     return slot == kNoSlot ? -1 : static_cast<int>(place(slot) - order_.begin());
 }
 
@@ -163,14 +163,15 @@ bool ClientRoster::admits(std::string_view computerName) const {
 ClientRoster::Update ClientRoster::UpdateClient(std::string_view ip, std::string_view computerName,
                                                 std::string_view userName,
                                                 std::string_view locked) {
-    if (const Slot slot = slotOf(ip); slot != kNoSlot) {
+    const std::uint32_t hash = hashIp(ip);
+    if (const Slot slot = slotOf(ip, hash); slot != kNoSlot) {
         updateInPlace(slot, computerName, userName, locked);
         return Update::InPlace;
     }
     if (!admits(computerName)) {
         return Update::KeptOut;
     }
-    const Slot slot = addRow(ip, computerName, userName, locked);
+    const Slot slot = addRow(ip, hash, computerName, userName, locked);
     if (rebuilding_) {
         order_.push_back(slot);  // sorted once the rebuild ends
         return Update::Inserted;
@@ -190,8 +191,9 @@ void ClientRoster::assign(Row& row, std::string_view computerName, std::string_v
     row.entry.locked = locked;
 }
 
-ClientRoster::Slot ClientRoster::addRow(std::string_view ip, std::string_view computerName,
-                                        std::string_view userName, std::string_view locked) {
+ClientRoster::Slot ClientRoster::addRow(std::string_view ip, std::uint32_t hash,
+                                        std::string_view computerName, std::string_view userName,
+                                        std::string_view locked) {
     Slot slot;
     if (freeSlots_.empty()) {
         slot = static_cast<Slot>(slots_.size());
@@ -205,7 +207,7 @@ ClientRoster::Slot ClientRoster::addRow(std::string_view ip, std::string_view co
     assign(row, computerName, userName, locked);
     row.serial = nextSerial_++;
     growIpTable(ipCount_ + 1);
-    indexIp(slot, hashIp(ip));
+    indexIp(slot, hash);
     return slot;
 }
 
@@ -259,7 +261,7 @@ void ClientRoster::DeleteClient(std::string_view ip) {
 }
 
 std::string ClientRoster::ClientLookup(std::string_view ip) const {
-    const Slot slot = slotOf(ip);
+    const Slot slot = slotOf(ip, hashIp(ip));
     return slot != kNoSlot ? slots_[slot].entry.computerName : std::string(ip);
 }
 
@@ -303,11 +305,11 @@ std::size_t ClientRoster::ipPosition(std::string_view ip, std::uint32_t hash) co
     return at;
 }
 
-ClientRoster::Slot ClientRoster::slotOf(std::string_view ip) const {
+ClientRoster::Slot ClientRoster::slotOf(std::string_view ip, std::uint32_t hash) const {
     if (ipTable_.empty()) {
         return kNoSlot;
     }
-    const IpEntry& entry = ipTable_[ipPosition(ip, hashIp(ip))];
+    const IpEntry& entry = ipTable_[ipPosition(ip, hash)];
     return entry.slotPlusOne != 0 ? entry.slotPlusOne - 1 : kNoSlot;
 }
 
