@@ -287,7 +287,7 @@ TEST(ClientRoster, MatchesThePlainListOverSeededChanges) {
 // Names that differ in any of their bytes, before and past the sixteenth, from bytes that
 // fold, sort around the letters or are NUL, in rebuilds of every size up to a few thousand.
 TEST(ClientRoster, RebuildOrdersArbitraryNamesAsThePlainList) {
-    const std::string bytes = std::string("aAzZ09[@-\x80\xFF", 13) + '\0';
+    const std::string bytes = std::string("aAzZ09[@-\x80\xFF") + '\0';
     const std::vector<std::string> prefixes = {"", "R", "raum-12-pc-0001-",
                                                "Raum-12-PC-0001-Fenster"};
     std::mt19937 random(21);
