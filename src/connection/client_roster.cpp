@@ -363,8 +363,13 @@ void ClientRoster::sortAll() {
     // stable sort keeps equal names in that order.
     std::vector<SortKey> keys;
     keys.reserve(order_.size());
-    for (const Slot slot : order_) {
-        keys.emplace_back(slots_[slot].entry.computerName, slot);
+    // Rows are read a few ahead: a long list's rows are no longer in the cache.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        if (i + kAhead < order_.size()) {
+            __builtin_prefetch(&slots_[order_[i + kAhead]].entry.computerName);
+        }
+        keys.emplace_back(slots_[order_[i]].entry.computerName, order_[i]);
     }
     radixSort(keys);
     const auto byName = [this](const SortKey& a, const SortKey& b) {
