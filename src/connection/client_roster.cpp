@@ -1,6 +1,7 @@
 #include "connection/client_roster.h"
 
 #include <algorithm>
+#include <array>
 #include <functional>
 #include <utility>
 
@@ -43,25 +44,72 @@ int compareFolded(std::string_view a, std::string_view b) {
     return a.size() == b.size() ? 0 : a.size() < b.size() ? -1 : 1;
 }
 
-// The first sixteen folded bytes of a name, zero-padded, as two numbers that order as
-// compareFolded does wherever they differ; a name that fits in them is ordered by them and
-// its length alone.
-struct NameKey {
+// The sort key of a row: the first sixteen folded bytes of its name, zero-padded, as two
+// numbers that order as compareFolded does wherever they differ, and the name's length. A
+// name that fits in them is ordered by them and its length alone; longer names that share
+// their first sixteen bytes need the whole name.
+struct SortKey {
     static constexpr std::size_t kBytes = 16;
+    // Up to one past kBytes: beyond that only "does not fit" counts.
+    static constexpr std::uint32_t kLongest = kBytes + 1;
 
-    explicit NameKey(std::string_view name)
-        : length(static_cast<std::uint32_t>(std::min(name.size(), kBytes + 1))) {
+    SortKey(std::string_view name, std::uint32_t slot)
+        : length(static_cast<std::uint32_t>(std::min<std::size_t>(name.size(), kLongest))),
+          slot(slot) {
         for (std::size_t i = 0; i < kBytes; ++i) {
             std::uint64_t& half = i < 8 ? high : low;
             half = half << 8 | (i < name.size() ? foldByte(name[i]) : 0);
         }
     }
     bool fits() const { return length <= kBytes; }
+    bool sameName(const SortKey& other) const {
+        return high == other.high && low == other.low && length == other.length;
+    }
 
     std::uint64_t high = 0;
     std::uint64_t low = 0;
-    std::uint32_t length;  // up to one past kBytes: beyond that only "does not fit" counts
+    std::uint32_t length;
+    std::uint32_t slot;
 };
+
+// The byte digits of a key from the least significant: the length, then the sixteen name
+// bytes from the last.
+constexpr std::size_t kDigits = 1 + SortKey::kBytes;
+
+unsigned digit(const SortKey& key, std::size_t which) {
+    if (which == 0) {
+        return key.length;
+    }
+    const std::uint64_t half = which <= 8 ? key.low : key.high;
+    return static_cast<unsigned>(half >> (8 * ((which - 1) % 8)) & 0xFF);
+}
+
+// A stable sort by name key, one counting pass per digit: its cost per key does not grow
+// with the list as a comparison sort's does. Digits that all keys share (the padding of
+// short names, a common prefix) cost no pass.
+void radixSort(std::vector<SortKey>& keys) {
+    std::vector<std::array<std::uint32_t, 256>> counts(kDigits);
+    for (const SortKey& key : keys) {
+        for (std::size_t which = 0; which < kDigits; ++which) {
+            ++counts[which][digit(key, which)];
+        }
+    }
+    std::vector<SortKey> spare(keys.size(), SortKey({}, 0));
+    for (std::size_t which = 0; which < kDigits; ++which) {
+        std::array<std::uint32_t, 256>& count = counts[which];
+        if (std::find(count.begin(), count.end(), keys.size()) != count.end()) {
+            continue;
+        }
+        std::uint32_t start = 0;
+        for (std::uint32_t& bucket : count) {
+            start += std::exchange(bucket, start);
+        }
+        for (const SortKey& key : keys) {
+            spare[count[digit(key, which)]++] = key;
+        }
+        keys.swap(spare);
+    }
+}
 
 std::uint32_t hashIp(std::string_view ip) {
     const std::size_t hash = std::hash<std::string_view>{}(ip);
@@ -104,7 +152,7 @@ std::vector<ClientEntry> ClientRoster::rows() const {
 }
 
 int ClientRoster::indexOf(std::string_view ip) const {
-    const Slot slot = slotOf(ip);
+    const Slot slot = slotOf(ip, hashIp(ip));
     return slot == kNoSlot ? -1 : static_cast<int>(place(slot) - order_.begin());
 }
 
@@ -115,14 +163,15 @@ bool ClientRoster::admits(std::string_view computerName) const {
 ClientRoster::Update ClientRoster::UpdateClient(std::string_view ip, std::string_view computerName,
                                                 std::string_view userName,
                                                 std::string_view locked) {
-    if (const Slot slot = slotOf(ip); slot != kNoSlot) {
+    const std::uint32_t hash = hashIp(ip);
+    if (const Slot slot = slotOf(ip, hash); slot != kNoSlot) {
         updateInPlace(slot, computerName, userName, locked);
         return Update::InPlace;
     }
     if (!admits(computerName)) {
         return Update::KeptOut;
     }
-    const Slot slot = addRow(ip, computerName, userName, locked);
+    const Slot slot = addRow(ip, hash, computerName, userName, locked);
     if (rebuilding_) {
         order_.push_back(slot);  // sorted once the rebuild ends
         return Update::Inserted;
@@ -142,8 +191,9 @@ void ClientRoster::assign(Row& row, std::string_view computerName, std::string_v
     row.entry.locked = locked;
 }
 
-ClientRoster::Slot ClientRoster::addRow(std::string_view ip, std::string_view computerName,
-                                        std::string_view userName, std::string_view locked) {
+ClientRoster::Slot ClientRoster::addRow(std::string_view ip, std::uint32_t hash,
+                                        std::string_view computerName, std::string_view userName,
+                                        std::string_view locked) {
     Slot slot;
     if (freeSlots_.empty()) {
         slot = static_cast<Slot>(slots_.size());
@@ -157,7 +207,7 @@ ClientRoster::Slot ClientRoster::addRow(std::string_view ip, std::string_view co
     assign(row, computerName, userName, locked);
     row.serial = nextSerial_++;
     growIpTable(ipCount_ + 1);
-    indexIp(slot, hashIp(ip));
+    indexIp(slot, hash);
     return slot;
 }
 
@@ -211,7 +261,7 @@ void ClientRoster::DeleteClient(std::string_view ip) {
 }
 
 std::string ClientRoster::ClientLookup(std::string_view ip) const {
-    const Slot slot = slotOf(ip);
+    const Slot slot = slotOf(ip, hashIp(ip));
     return slot != kNoSlot ? slots_[slot].entry.computerName : std::string(ip);
 }
 
@@ -255,11 +305,11 @@ std::size_t ClientRoster::ipPosition(std::string_view ip, std::uint32_t hash) co
     return at;
 }
 
-ClientRoster::Slot ClientRoster::slotOf(std::string_view ip) const {
+ClientRoster::Slot ClientRoster::slotOf(std::string_view ip, std::uint32_t hash) const {
     if (ipTable_.empty()) {
         return kNoSlot;
     }
-    const IpEntry& entry = ipTable_[ipPosition(ip, hashIp(ip))];
+    const IpEntry& entry = ipTable_[ipPosition(ip, hash)];
     return entry.slotPlusOne != 0 ? entry.slotPlusOne - 1 : kNoSlot;
 }
 
@@ -308,31 +358,33 @@ void ClientRoster::growIpTable(std::size_t rows) {
 }
 
 void ClientRoster::sortAll() {
-    // Sorted as keys in one array, so that most comparisons read no row. A rebuild starts
-    // from no rows and removes none, so slots follow the insertion order as serials do.
-    struct Key {
-        NameKey name;
-        Slot slot;
-    };
-    std::vector<Key> keys;
+    // Sorted as keys in one array, so that most keys read no row. A rebuild starts from no
+    // rows and removes none, so slots follow the insertion order as serials do, and the
+    // stable sort keeps equal names in that order.
+    std::vector<SortKey> keys;
     keys.reserve(order_.size());
-    for (const Slot slot : order_) {
-        keys.push_back(Key{NameKey(slots_[slot].entry.computerName), slot});
+    // Rows are read a few ahead: a long list's rows are no longer in the cache.
+    constexpr std::size_t kAhead = 8;
+    for (std::size_t i = 0; i < order_.size(); ++i) {
+        if (i + kAhead < order_.size()) {
+            __builtin_prefetch(&slots_[order_[i + kAhead]].entry.computerName);
+        }
+        keys.emplace_back(slots_[order_[i]].entry.computerName, order_[i]);
     }
-    std::sort(keys.begin(), keys.end(), [this](const Key& a, const Key& b) {
-        if (a.name.high != b.name.high) {
-            return a.name.high < b.name.high;
-        }
-        if (a.name.low != b.name.low) {
-            return a.name.low < b.name.low;
-        }
-        if (a.name.fits() && b.name.fits()) {
-            return a.name.length != b.name.length ? a.name.length < b.name.length : a.slot < b.slot;
-        }
+    radixSort(keys);
+    const auto byName = [this](const SortKey& a, const SortKey& b) {
         return before(a.slot, b.slot);
-    });
+    };
+    for (auto run = keys.begin(); run != keys.end();) {
+        const auto end = std::find_if(run + 1, keys.end(),
+                                      [&](const SortKey& key) { return !key.sameName(*run); });
+        if (!run->fits() && end - run > 1) {
+            std::sort(run, end, byName);
+        }
+        run = end;
+    }
     std::transform(keys.begin(), keys.end(), order_.begin(),
-                   [](const Key& key) { return key.slot; });
+                   [](const SortKey& key) { return key.slot; });
 }
 
 void ClientRoster::setRoomFilter(std::vector<std::string> members) {

@@ -118,16 +118,16 @@ private:
                 std::string_view locked);
     void updateInPlace(Slot slot, std::string_view computerName, std::string_view userName,
                        std::string_view locked);
-    Slot addRow(std::string_view ip, std::string_view computerName, std::string_view userName,
-                std::string_view locked);
+    Slot addRow(std::string_view ip, std::uint32_t hash, std::string_view computerName,
+                std::string_view userName, std::string_view locked);
     void dropAll();
     void sortAll();
 
     // The table position of `ip`: its entry, or the empty one where it belongs.
     std::size_t ipPosition(std::string_view ip, std::uint32_t hash) const;
     static constexpr Slot kNoSlot = ~Slot{0};
-    // The slot listed for `ip`, or kNoSlot.
-    Slot slotOf(std::string_view ip) const;
+    // The slot listed for `ip` of that hash, or kNoSlot.
+    Slot slotOf(std::string_view ip, std::uint32_t hash) const;
     void indexIp(Slot slot, std::uint32_t hash);
     void unindexIp(std::size_t position);
     void growIpTable(std::size_t rows);

@@ -284,5 +284,31 @@ TEST(ClientRoster, MatchesThePlainListOverSeededChanges) {
     }
 }
 
+// Names that differ in any of their bytes, before and past the sixteenth, from bytes that
+// fold, sort around the letters or are NUL, in rebuilds of every size up to a few thousand.
+TEST(ClientRoster, RebuildOrdersArbitraryNamesAsThePlainList) {
+    const std::string bytes = std::string("aAzZ09[@-\x80\xFF") + '\0';
+    const std::vector<std::string> prefixes = {"", "R", "raum-12-pc-0001-",
+                                               "Raum-12-PC-0001-Fenster"};
+    std::mt19937 random(21);
+    ClientRoster roster;
+    for (const int size : {0, 1, 2, 3, 40, 700, 3000}) {
+        PlainRoster plain;
+        {
+            const ClientRoster::Rebuild rebuild(roster);
+            for (int i = 0; i < size; ++i) {
+                std::string name = prefixes[random() % prefixes.size()];
+                for (unsigned length = random() % 21; length > 0; --length) {
+                    name += bytes[random() % bytes.size()];
+                }
+                const ClientEntry entry{"10.1." + std::to_string(i), name, "u", "0"};
+                roster.UpdateClient(entry.ip, entry.computerName, entry.userName, entry.locked);
+                plain.update(entry);
+            }
+        }
+        ASSERT_EQ(described(roster.rows()), described(plain.sorted())) << size << " rows";
+    }
+}
+
 }  // namespace
 }  // namespace pallidor
