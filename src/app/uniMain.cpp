@@ -263,9 +263,7 @@ void TfrmMain::wsckDisconnect() {
     mnuDateiAnmelden->setEnabled(false);
     setErweitertEnabled(true);
     // Without the window nobody can reconnect: the run ends as it does on an error.
-    if (!Application::showMainForm()) {
-        Application::terminate();
-    }
+    Application::terminateWithoutMainForm();
 }
 
 void TfrmMain::wsckError() {
@@ -275,9 +273,7 @@ void TfrmMain::wsckError() {
         "Sie können versuchen, die Verbindung erneut aufzubauen!"));
     mnuDateiAnmelden->setEnabled(false);
     setErweitertEnabled(true);
-    if (!Application::showMainForm()) {
-        Application::terminate();
-    }
+    Application::terminateWithoutMainForm();
 }
 
 void TfrmMain::mnuDateiConnectClick() {

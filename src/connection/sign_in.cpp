@@ -63,9 +63,7 @@ void SignIn::login() {
         dialogParent_);
     loginCancelled_ = !login || !login->confirmed;
     if (loginCancelled_) {
-        if (!Application::showMainForm()) {
-            Application::terminate();
-        }
+        Application::terminateWithoutMainForm();
         return;
     }
     session_.SendToProxy(LineBuilder("authenticate")

@@ -48,6 +48,12 @@ bool Application::terminated() {
     return gTerminated;
 }
 
+void Application::terminateWithoutMainForm() {
+    if (!gShowMainForm) {
+        terminate();
+    }
+}
+
 void Application::processMessages() {
     QApplication::processEvents(QEventLoop::AllEvents);
 }

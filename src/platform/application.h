@@ -23,6 +23,9 @@ public:
     // modal dialog closes as cancelled.
     static void terminate();
     static bool terminated();
+    // A run without the main window has no way on after a lost connection or a cancelled
+    // login: it ends, as terminate() does; a run with the window goes on.
+    static void terminateWithoutMainForm();
 
     // One pass over the pending events of the user-interface thread.
     static void processMessages();
