@@ -279,9 +279,9 @@ std::string_view ParamIndex::view(std::string_view key) const {
         // A key stored with the others was seen before its number's array reached it; one in
         // the array is then a later one.
         const Numbers* numbers = numbersOf(asciiLower(split.name));
-        if (numbers != nullptr && split.number < numbers->keyAt.size() &&
-            numbers->keyAt[split.number] != 0) {
-            return valueAt(numbers->keyAt[split.number]);
+        if (const std::uint32_t keyAt = numbers != nullptr ? numbers->at(split.number) : 0;
+            keyAt != 0) {
+            return valueAt(keyAt);
         }
     }
     return otherValue(key);
@@ -294,10 +294,10 @@ ParamIndex::NumberedKey ParamIndex::numbered(std::string_view key) const {
 }
 
 std::string_view ParamIndex::NumberedKey::operator[](int index) const {
-    if (numbers_ != nullptr && index >= 0 &&
-        static_cast<std::size_t>(index) < numbers_->keyAt.size() &&
-        numbers_->keyAt[static_cast<std::size_t>(index)] != 0) {
-        return line_.valueAt(numbers_->keyAt[static_cast<std::size_t>(index)]);
+    if (const std::uint32_t keyAt =
+            numbers_ != nullptr && index >= 0 ? numbers_->at(static_cast<std::size_t>(index)) : 0;
+        keyAt != 0) {
+        return line_.valueAt(keyAt);
     }
     std::string numbered(key_);
     numbered += std::to_string(index);

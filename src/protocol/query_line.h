@@ -120,6 +120,11 @@ private:
     struct Numbers {
         std::vector<std::uint32_t> keyAt;  // key position plus one; 0 where none
         std::size_t count = 0;             // keys stored
+
+        // The key position plus one stored for `number`; 0 where none.
+        std::uint32_t at(std::size_t number) const {
+            return number < keyAt.size() ? keyAt[number] : 0;
+        }
     };
 
     std::string_view valueAt(std::uint32_t keyAtPlusOne) const;
