@@ -104,7 +104,7 @@ void Rooms::UpdateCurrentRoom() {
 }
 
 void Rooms::sendSubclassList(const ParamList& line) {
-    const std::vector<std::string> rooms = RoomMembers(line);
+    const std::vector<std::string> rooms = subclassNames(line);
     view_.setRooms(rooms);
     listed_ = true;
     view_.selectLocalRoom(localRoomChoice(rooms, settings_.readString("selectedroom")));
@@ -112,7 +112,7 @@ void Rooms::sendSubclassList(const ParamList& line) {
 
 void Rooms::sendSubclass(const ParamList& line) {
     try {
-        view_.setRoomComputers(RoomMembers(line));
+        view_.setRoomComputers(subclassNames(line));
     } catch (const ConversionError&) {
         // A count that is not a number leaves the computers as they are, without a message.
     }

@@ -11,7 +11,7 @@
 namespace pallidor {
 namespace {
 
-enum Tab { kUserTab, kPrivTab, kRoomTab, kLocalTab };
+enum Tab { UserTab, PrivTab, RoomTab, LocalTab };
 
 }  // namespace
 
@@ -67,7 +67,7 @@ void TfrmKonfig::FormCreate() {
 void TfrmKonfig::hideProxyTabs() {
     // A hidden tab alone is still reached by Ctrl+Tab and the tab bar's arrow keys; a
     // disabled one is skipped by every way of changing pages.
-    for (const int tab : {kUserTab, kPrivTab, kRoomTab}) {
+    for (const int tab : {UserTab, PrivTab, RoomTab}) {
         PageControl1->setTabVisible(tab, false);
         PageControl1->setTabEnabled(tab, false);
     }
@@ -81,11 +81,11 @@ void TfrmKonfig::cmdOKClick() {
 }
 
 bool TfrmKonfig::roomTabShown() const {
-    return PageControl1->isTabVisible(kRoomTab);
+    return PageControl1->isTabVisible(RoomTab);
 }
 
 bool TfrmKonfig::privTabShown() const {
-    return PageControl1->isTabVisible(kPrivTab);
+    return PageControl1->isTabVisible(PrivTab);
 }
 
 void TfrmKonfig::showMessage(const std::string& text) {

@@ -8,7 +8,7 @@ namespace pallidor {
 
 // The radio buttons are tested in the order shut down, restart, log off; with none chosen
 // the mode is shut down.
-int ShutdownMode(bool shutdown, bool restart, bool logoff, bool forced);
+int shutdownMode(bool shutdown, bool restart, bool logoff, bool forced);
 // "action|shutdown|shutdown_mode|" and the mode in decimal.
 std::string shutdownCommand(int mode);
 

@@ -55,7 +55,7 @@ void TfrmShutdown::FormCreate(int authLevel) {
 }
 
 int TfrmShutdown::mode() const {
-    return ShutdownMode(rbnShutdown->isChecked(), rbnRestart->isChecked(), rbnLogoff->isChecked(),
+    return shutdownMode(rbnShutdown->isChecked(), rbnRestart->isChecked(), rbnLogoff->isChecked(),
                         chkForce->isChecked());
 }
 

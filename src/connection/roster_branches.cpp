@@ -19,7 +19,7 @@ std::string refreshRequest() {
 
 }  // namespace
 
-std::vector<std::string> RoomMembers(const ParamList& params) {
+std::vector<std::string> subclassNames(const ParamList& params) {
     const ParamIndex line(params);
     return NumberedList(line, "subclasscount").hexValues("subclass");
 }
@@ -73,7 +73,7 @@ void clientDeleteBranch(ClientRoster& roster, const ParamList& line) {
 void sendSubclassBranch(ClientRoster& roster, LineSink& sink, const ParamList& params) {
     roster.setRoomFilter({});
     try {
-        roster.setRoomFilter(RoomMembers(params));
+        roster.setRoomFilter(subclassNames(params));
     } catch (...) {
         sink.SendToProxy(refreshRequest());
         throw;

@@ -34,7 +34,7 @@ void clientUpdateBranch(const RosterContext& context, const ParamList& line);
 void clientDeleteBranch(ClientRoster& roster, const ParamList& line);
 // The names of a "sendsubclass" or "sendsubclasslist" line, decoded from hex text in the
 // order of their numbers. Throws ConversionError for a count that is not a number.
-std::vector<std::string> RoomMembers(const ParamList& params);
+std::vector<std::string> subclassNames(const ParamList& params);
 
 // "sendsubclass" while the configuration dialog is closed. "action,refresh" is sent in every
 // case, before a ConversionError of the count travels on.

@@ -63,7 +63,7 @@ TEST(ShutdownRules, ModeByMethodAndForce) {
         {false, false, true, true, 4},  {false, false, false, true, 5},
         {true, true, true, false, 1},   {false, true, true, false, 2}};  // tested in this order
     for (const Case& c : table) {
-        EXPECT_EQ(ShutdownMode(c.shutdown, c.restart, c.logoff, c.forced), c.mode)
+        EXPECT_EQ(shutdownMode(c.shutdown, c.restart, c.logoff, c.forced), c.mode)
             << c.shutdown << c.restart << c.logoff << c.forced;
     }
     EXPECT_EQ(shutdownCommand(6), "action|shutdown|shutdown_mode|6");

@@ -126,7 +126,7 @@ TEST(NumberedCounts, RefreshReadsAnIndexBeyondHalfTheLinesFields) {
 }
 
 TEST(NumberedCounts, RoomAnswerHasOneMemberPerIndex) {
-    EXPECT_EQ(RoomMembers(SplitQueryLine("action,sendsubclass,subclasscount,4,subclass3,5043")),
+    EXPECT_EQ(subclassNames(SplitQueryLine("action,sendsubclass,subclasscount,4,subclass3,5043")),
               (std::vector<std::string>{"", "", "", "PC"}));
 }
 
