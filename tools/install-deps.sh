@@ -3,8 +3,8 @@
 # by option, any of them together:
 #   --tests     what the tests build with and talk to: the sanitizer and fuzzer compiler,
 #               GoogleTest, the TFTP clients, the HTTP server, a virtual display, a window
-#               manager with the tools that read its window stack and type into it, and the
-#               checks of the installed files and of the package
+#               manager with the tools that read its window stack and type into it, the check
+#               of the names, and the checks of the installed files and of the package
 #   --bench     what the benchmarks add: Google Benchmark and the TFTP daemon tftpd-hpa (which
 #               sets up a system service)
 #   --pictures  what tools/take-pictures.sh adds: GoogleTest, a virtual display, a window manager
@@ -19,7 +19,7 @@ for option in "$@"; do
     case "$option" in
         --tests)
             packages+=(
-                clang libclang-rt-14-dev libgtest-dev libgmock-dev
+                clang libclang-rt-14-dev clang-tidy libgtest-dev libgmock-dev
                 curl tftp-hpa atftp python3 xvfb xauth openbox x11-utils xdotool
                 desktop-file-utils appstream lintian man-db
             )

@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds the console with its tests and runs every test: first the
-# plain build, then the installed files, the package and the installed program, then a build
-# with AddressSanitizer and UndefinedBehaviorSanitizer, then each fuzzer for a minute from its
-# kept corpus. Warnings are errors here. The first stage that fails ends the run.
+# plain build, then the names in its sources, then the installed files, the package and the
+# installed program, then a build with AddressSanitizer and UndefinedBehaviorSanitizer, then
+# each fuzzer for a minute from its kept corpus. Warnings are errors here. The first stage that
+# fails ends the run.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -30,8 +31,14 @@ build() {
 
 plain_tests() {
     echo "== tests"
-    build build -DBUILD_TESTING=ON
+    build build -DBUILD_TESTING=ON -DCMAKE_EXPORT_COMPILE_COMMANDS=ON
     ctest --test-dir build --output-on-failure -j "$jobs" --timeout 300
+}
+
+# With the plain build's compile commands.
+name_checks() {
+    echo "== names"
+    bash tools/check-names.sh build
 }
 
 # waitfor <what> <command...>: runs the command every 0.1 s until it succeeds, for 240 s at most
@@ -148,6 +155,7 @@ fuzz_runs() (
 
 bash tools/install-deps.sh --tests
 plain_tests
+name_checks
 install_checks
 sanitizer_tests
 fuzz_runs
