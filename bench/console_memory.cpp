@@ -12,6 +12,7 @@
 #include <iostream>
 #include <vector>
 
+#include "app/application_setup.h"
 #include "console_start.h"
 #include "console_support.h"
 #include "proxy_lines.h"
@@ -40,7 +41,7 @@ QByteArray listLine(std::vector<simproxy::SimComputer> computers, std::string_vi
 int main(int argc, char** argv) {
     testsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
-    soak::prepareApplication();
+    pallidor::setUpApplication();
 
     const int computers = soak::positiveSetting("PALLIDOR_MEMORY_COMPUTERS", 10000);
     simproxy::SimProxy proxy(simproxy::makeClassroom(computers));

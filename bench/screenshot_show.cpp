@@ -25,6 +25,7 @@
 #include <limits>
 #include <vector>
 
+#include "app/application_setup.h"
 #include "commands/uniScreenCapture.h"
 #include "console_start.h"
 #include "named_child.h"
@@ -163,7 +164,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    soak::prepareApplication();
+    pallidor::setUpApplication();
 
     QTemporaryDir dir;
     std::vector<QString> files;

@@ -22,6 +22,7 @@
 #include <unordered_map>
 #include <vector>
 
+#include "app/application_setup.h"
 #include "console_start.h"
 #include "named_child.h"
 #include "proxy_lines.h"
@@ -207,7 +208,7 @@ int main(int argc, char** argv) {
         return 1;
     }
     QApplication app(argc, argv);
-    soak::prepareApplication();
+    pallidor::setUpApplication();
 
     std::printf("%9s  %-34s %10s %12s %8s\n", "computers", "burst", "ms", "us per line", "paints");
     bool ok = true;

@@ -17,17 +17,18 @@
 #include <QWindow>
 #include <array>
 #include <cstdio>
+#include <memory>
 #include <stdexcept>
 
 #include "admin/uniKonfig.h"
-#include "app/uniMain.h"
+#include "app/application_setup.h"
+#include "app/console_start.h"
 #include "commands/uniScreenCapture.h"
 #include "console_support.h"
 #include "helper_process.h"
 #include "memory_settings.h"
 #include "modal_script.h"
 #include "named_child.h"
-#include "platform/application.h"
 #include "platform/tftp_server.h"
 #include "sim_proxy.h"
 
@@ -265,11 +266,9 @@ void takePictures(const QString& folder) {
     settings.values = {
         {"Proxy", kProxyAddress}, {"screenshotsize", "800"}, {"screenshotresize", "yes"}};
 
-    pallidor::TfrmMain window(settings);
-    pallidor::frmMain = &window;
-    testsupport::namedChild<pallidor::TftpServer>(window, "tftpscreenshot")->setPort(0);
-    window.FormCreate({});
-    pallidor::createSecondaryWindows();
+    const std::unique_ptr<pallidor::TfrmMain> console =
+        pallidor::startConsole(settings, {}, pallidor::kFreePort);
+    pallidor::TfrmMain& window = *console;
     window.move(40, 40);
     window.resize(900, 540);
     window.show();
@@ -288,15 +287,13 @@ void takePictures(const QString& folder) {
     require(grab(&window, folder + QStringLiteral("/main-window.png")), "main window not grabbed");
     grabKonfig(window, folder + QStringLiteral("/konfig.png"));
     grabScreenshot(window, proxy, folder + QStringLiteral("/screenshot-window.png"));
-    pallidor::frmMain = nullptr;
 }
 
 }  // namespace
 
 int main(int argc, char* argv[]) {
     QApplication app(argc, argv);
-    QApplication::setQuitOnLastWindowClosed(false);
-    pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
+    pallidor::setUpApplication();
     const QString folder = argc > 1 ? QString::fromLocal8Bit(argv[1]) : QStringLiteral(".");
     try {
         require(QDir().mkpath(folder), "no picture folder");

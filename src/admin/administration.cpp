@@ -23,7 +23,7 @@ void Administration::openKonfig() {
 void Administration::runFirstStartConfiguration() {
     ModalDialog<TfrmKonfig> konfig(session_, settings_, session_.ProxyHost(), dialogParent_);
     konfig->FormCreate();
-    konfig->lblProxyDesc->hide();
+    konfig->hideReconnectNote();
     konfig->hideProxyTabs();
     konfig.exec();
 }

@@ -64,6 +64,10 @@ void TfrmKonfig::FormCreate() {
     guarded([this] { rules_.FormCreate(); });
 }
 
+void TfrmKonfig::hideReconnectNote() {
+    lblProxyDesc->hide();
+}
+
 void TfrmKonfig::hideProxyTabs() {
     // A hidden tab alone is still reached by Ctrl+Tab and the tab bar's arrow keys; a
     // disabled one is skipped by every way of changing pages.
@@ -89,7 +93,7 @@ bool TfrmKonfig::privTabShown() const {
 }
 
 void TfrmKonfig::showMessage(const std::string& text) {
-    showMessageBox(fromWire(text));
+    showWireMessageBox(text);
 }
 
 std::optional<std::string> TfrmKonfig::inputBox(const std::string& caption,

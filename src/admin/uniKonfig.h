@@ -29,6 +29,8 @@ public:
     void FormCreate();
     // Hides the accounts, invisible-lists and rooms tabs, leaving the local settings.
     void hideProxyTabs();
+    // Hides the note that a changed proxy takes a new connection: there is none yet.
+    void hideReconnectNote();
     // Where the dispatcher's replies go while the dialog is open.
     KonfigRules& rules() { return rules_; }
 

@@ -5,11 +5,13 @@
 #include <QTranslator>
 
 #include "app/toolbar_pictures.h"
+#include "platform/application.h"
 #include "platform/mnemonics.h"
 
 namespace pallidor {
 
 void setUpApplication() {
+    Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
     QApplication::setWindowIcon(programIcon());
     // The standard dialogs (open, save, the overwrite question) and buttons speak German as
     // the console does; without the translations installed they stay English.
@@ -19,6 +21,8 @@ void setUpApplication() {
         QCoreApplication::installTranslator(translator);
     }
     installImmediateMnemonics();
+    // Only closing the main window ends the program; a run without it lives on its own.
+    QApplication::setQuitOnLastWindowClosed(false);
 }
 
 }  // namespace pallidor

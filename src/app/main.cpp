@@ -3,10 +3,11 @@
 
 #include <QApplication>
 #include <QByteArray>
+#include <memory>
 #include <vector>
 
 #include "app/application_setup.h"
-#include "app/uniMain.h"
+#include "app/console_start.h"
 #include "platform/application.h"
 #include "platform/registry_settings.h"
 #include "platform/termination_signals.h"
@@ -21,9 +22,6 @@ int main(int argc, char* argv[]) {
     // Ties the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PALLIDOR_APP_ID));
     pallidor::setUpApplication();
-    // Only closing the main window ends the program; a run without it lives on its own.
-    QApplication::setQuitOnLastWindowClosed(false);
-    pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
     // Outlives the window, whose end writes what is queued for the proxy: a signal meanwhile
     // changes nothing.
     const pallidor::TerminationSignals endRequests([] { pallidor::Application::terminate(); });
@@ -34,16 +32,13 @@ int main(int argc, char* argv[]) {
     }
 
     pallidor::RegistrySettings settings;
-    pallidor::TfrmMain window(settings);
-    pallidor::frmMain = &window;
-    window.FormCreate(arguments);
-    pallidor::createSecondaryWindows();
+    const std::unique_ptr<pallidor::TfrmMain> window = pallidor::startConsole(settings, arguments);
 
     if (pallidor::Application::terminated()) {
         return 0;
     }
     if (pallidor::Application::showMainForm()) {
-        window.show();
+        window->show();
     }
     return QApplication::exec();
 }

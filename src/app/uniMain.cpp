@@ -8,6 +8,8 @@
 #include <QMessageBox>
 #include <QStatusBar>
 #include <QToolBar>
+#include <algorithm>
+#include <iterator>
 
 #include "admin/uniAbout.h"
 #include "app/toolbar_pictures.h"
@@ -38,8 +40,7 @@ TfrmMain::TfrmMain(SettingsStore& settings, std::string programFile, QWidget* pa
       screenshots_(session_, settings, this),
       administration_(session_, settings, this),
       details_(classroom_, signIn_, session_.table(), this),
-      commands_(classroom_, signIn_, session_, this),
-      branches_(classroom_.registerBranches(session_.table())) {
+      commands_(classroom_, signIn_, session_, this) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pallidor Lehrerinterface"));
     buildMenus();
@@ -50,8 +51,13 @@ TfrmMain::TfrmMain(SettingsStore& settings, std::string programFile, QWidget* pa
     resize(QSize(816, 523).expandedTo(
         {findChild<QToolBar*>(QStringLiteral("ToolBar1"))->sizeHint().width(), 0}));
 
-    branches_.push_back(signIn_.registerBranch(session_.table()));
-    branches_.push_back(commands_.registerAnswers(session_.table()));
+    // The branches the features take for the whole run.
+    const auto keep = [this](std::vector<DispatchTable::Registration> registrations) {
+        std::move(registrations.begin(), registrations.end(), std::back_inserter(branches_));
+    };
+    keep(classroom_.registerBranches(session_.table()));
+    keep(signIn_.registerBranches(session_.table()));
+    keep(commands_.registerBranches(session_.table()));
     session_.onConnect = [this] { wsckConnect(); };
     session_.onDisconnect = [this] { wsckDisconnect(); };
     session_.onError = [this] { wsckError(); };
@@ -419,7 +425,7 @@ void TfrmMain::mnuInfoAboutClick() {
 // Reading the command line.
 
 void TfrmMain::showMessage(const std::string& text) {
-    showMessageBox(fromWire(text));
+    showWireMessageBox(text);
 }
 
 void TfrmMain::beep() {

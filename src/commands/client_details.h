@@ -3,6 +3,7 @@
 // while they are open.
 
 #include <QPointer>
+#include <vector>
 
 #include "connection/dispatch_table.h"
 
@@ -23,6 +24,9 @@ public:
     void open();
 
 private:
+    // The dialog's branch, in the table exactly while it is open (DetailsOpen).
+    std::vector<DispatchTable::Registration> registerBranches(
+        const QPointer<TfrmClientDetails>& details);
     void onProcessList(const QPointer<TfrmClientDetails>& details, const ParamList& line);
 
     Classroom& classroom_;

@@ -30,8 +30,11 @@ CommandDialogs::CommandDialogs(Classroom& classroom, const SignIn& signIn, LineS
                                QWidget* dialogParent)
     : classroom_(classroom), signIn_(signIn), proxy_(proxy), dialogParent_(dialogParent) {}
 
-DispatchTable::Registration CommandDialogs::registerAnswers(DispatchTable& table) {
-    return table.add("message", [this](const ParamList& line) { onStudentMessage(line); });
+std::vector<DispatchTable::Registration> CommandDialogs::registerBranches(DispatchTable& table) {
+    std::vector<DispatchTable::Registration> registrations;
+    registrations.push_back(
+        table.add("message", [this](const ParamList& line) { onStudentMessage(line); }));
+    return registrations;
 }
 
 void CommandDialogs::run() {

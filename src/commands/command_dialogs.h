@@ -5,6 +5,7 @@
 
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "connection/dispatch_table.h"
 
@@ -22,7 +23,7 @@ public:
                    QWidget* dialogParent);
 
     // "message": a student's answer.
-    [[nodiscard]] DispatchTable::Registration registerAnswers(DispatchTable& table);
+    [[nodiscard]] std::vector<DispatchTable::Registration> registerBranches(DispatchTable& table);
 
     void run();
     void message();

@@ -84,6 +84,13 @@ void TfrmClientDetails::setCaption(const std::string& caption) {
     setWindowTitle(fromWire(caption));
 }
 
+void TfrmClientDetails::showComputer(const std::string& computerName, const std::string& userName,
+                                     const std::string& ip) {
+    edtComputerName->setText(fromWire(computerName));
+    edtUserName->setText(fromWire(userName));
+    edtIP->setText(fromWire(ip));
+}
+
 void TfrmClientDetails::setProcesses(std::vector<std::string> processes) {
     processes_ = std::move(processes);
     lstProc->clear();

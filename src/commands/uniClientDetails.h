@@ -29,6 +29,9 @@ public:
     void FormCreate(int authLevel);
     // Wire text.
     void setCaption(const std::string& caption);
+    // The row's names and IP on the first page, as wire text.
+    void showComputer(const std::string& computerName, const std::string& userName,
+                      const std::string& ip);
     // Replaces the list with these names (wire text), in this order.
     void setProcesses(std::vector<std::string> processes);
 

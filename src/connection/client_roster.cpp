@@ -26,9 +26,9 @@ public:
 
 SilentListener silentListener;
 
+// A folded byte as the unsigned number names are ordered by.
 unsigned char foldByte(char c) {
-    const auto byte = static_cast<unsigned char>(c);
-    return byte >= 'A' && byte <= 'Z' ? static_cast<unsigned char>(byte - 'A' + 'a') : byte;
+    return static_cast<unsigned char>(foldAscii(c));
 }
 
 // Names with A-Z folded, as unsigned bytes, a prefix before the longer name.

@@ -10,7 +10,8 @@ namespace pallidor {
 
 // What reading the options needs from the window and the application. The message boxes are
 // modal with their own message loop, so a "refresh" may run the to-do step inside them.
-struct CommandLinePorts : QuitRequest {
+class CommandLinePorts : public QuitRequest {
+public:
     virtual void showMessage(const std::string& text) = 0;
     virtual void beep() = 0;
     virtual void showHelpBox(const std::string& text, const std::string& caption) = 0;
@@ -19,6 +20,9 @@ struct CommandLinePorts : QuitRequest {
     // Whether the run can no longer get its first list: the connection failed or was closed,
     // or the login dialog was cancelled, since the connection was opened.
     virtual bool cannotGoOn() const = 0;
+
+protected:
+    ~CommandLinePorts() = default;
 };
 
 // What the options set, kept by the classroom; written as each option is read, so that

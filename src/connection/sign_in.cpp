@@ -9,7 +9,6 @@
 #include "platform/message_box.h"
 #include "platform/modal_dialog.h"
 #include "platform/program_start.h"
-#include "platform/text_codec.h"
 #include "platform/user_name.h"
 #include "protocol/file_version.h"
 #include "protocol/hex_text.h"
@@ -34,9 +33,11 @@ SignIn::SignIn(ProxySession& session, Classroom& classroom, SignInView& view,
 
 SignIn::~SignIn() = default;
 
-DispatchTable::Registration SignIn::registerBranch(DispatchTable& table) {
-    return table.addEnding("authstatus",
-                           [this](const ParamList& line) { return onAuthStatus(line); });
+std::vector<DispatchTable::Registration> SignIn::registerBranches(DispatchTable& table) {
+    std::vector<DispatchTable::Registration> registrations;
+    registrations.push_back(table.addEnding(
+        "authstatus", [this](const ParamList& line) { return onAuthStatus(line); }));
+    return registrations;
 }
 
 void SignIn::requestAuth(const std::function<void()>& showConnected) {
@@ -57,8 +58,7 @@ void SignIn::login() {
     };
     const std::optional<Login> login = execAndRead<TfrmLogin>(
         [](const TfrmLogin& dialog) {
-            return Login{dialog.confirmed(), toWire(dialog.txtUsername->text()),
-                         toWire(dialog.txtPassword->text())};
+            return Login{dialog.confirmed(), dialog.userName(), dialog.password()};
         },
         dialogParent_);
     loginCancelled_ = !login || !login->confirmed;

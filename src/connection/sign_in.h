@@ -35,7 +35,8 @@ public:
            QWidget* dialogParent);
     ~SignIn();
 
-    [[nodiscard]] DispatchTable::Registration registerBranch(DispatchTable& table);
+    // "authstatus".
+    [[nodiscard]] std::vector<DispatchTable::Registration> registerBranches(DispatchTable& table);
 
     // The connection is established: asks the proxy for the sign-in state. `showConnected`
     // runs before the request goes out, once the version has been read: an unreadable version

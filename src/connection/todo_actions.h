@@ -32,9 +32,12 @@ private:
 };
 
 // The application's request to end; it takes effect when control returns to the message loop.
-struct QuitRequest {
-    virtual ~QuitRequest() = default;
+class QuitRequest {
+public:
     virtual void requestQuit() = 0;
+
+protected:
+    ~QuitRequest() = default;
 };
 
 // The to-do step at the end of every "refresh": sends the queued actions to the listed rows,

@@ -4,6 +4,7 @@
 #include <QLabel>
 
 #include "platform/message_box.h"
+#include "platform/text_codec.h"
 #include "platform/widget_wiring.h"
 
 namespace pallidor {
@@ -42,6 +43,14 @@ TfrmLogin::TfrmLogin(QWidget* parent)
     connectGuarded(Button1, &QPushButton::clicked, this, [this] { Button1Click(); });
     // Escape and the close box cancel the same way: QDialog::reject.
     connect(Button2, &QPushButton::clicked, this, &QDialog::reject);
+}
+
+std::string TfrmLogin::userName() const {
+    return toWire(txtUsername->text());
+}
+
+std::string TfrmLogin::password() const {
+    return toWire(txtPassword->text());
 }
 
 void TfrmLogin::Button1Click() {

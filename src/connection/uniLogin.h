@@ -3,6 +3,7 @@
 
 #include <QLineEdit>
 #include <QPushButton>
+#include <string>
 
 #include "platform/free_on_close.h"
 
@@ -14,6 +15,9 @@ public:
     explicit TfrmLogin(QWidget* parent = nullptr);
 
     bool confirmed() const { return Confirmed; }
+    // Wire text.
+    std::string userName() const;
+    std::string password() const;
     QLineEdit* txtUsername;
     QLineEdit* txtPassword;
     QPushButton* Button1;

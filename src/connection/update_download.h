@@ -23,19 +23,23 @@ public:
     // Takes the next chunk of the body; false ends the transfer as failed.
     using BodySink = std::function<bool(std::string_view chunk)>;
 
-    virtual ~HttpGet() = default;
     // True only for a complete response with a 2xx status whose every chunk the sink took;
     // redirects are not followed.
     virtual bool get(const std::string& host, std::uint16_t port, const std::string& path,
                      const BodySink& sink) = 0;
+
+protected:
+    ~HttpGet() = default;
 };
 
 class ProgramStarter {
 public:
-    virtual ~ProgramStarter() = default;
     // Starts `program` as a process of its own; the outcome is not examined.
     virtual void startDetached(const std::string& program,
                                const std::vector<std::string>& arguments) = 0;
+
+protected:
+    ~ProgramStarter() = default;
 };
 
 struct ProgramLocation {

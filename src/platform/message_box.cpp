@@ -8,6 +8,7 @@
 #include <QStyle>
 
 #include "platform/application.h"
+#include "platform/text_codec.h"
 
 namespace pallidor {
 namespace {
@@ -36,6 +37,10 @@ void fitCaption(QMessageBox& box) {
 
 void showMessageBox(const QString& text) {
     execMessageBox(QMessageBox::NoIcon, Application::title(), text);
+}
+
+void showWireMessageBox(const std::string& text) {
+    showMessageBox(fromWire(text));
 }
 
 void execMessageBox(QMessageBox::Icon icon, const QString& caption, const QString& text,

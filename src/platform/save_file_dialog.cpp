@@ -2,7 +2,8 @@
 
 #include <QDir>
 #include <QFileInfo>
-#include <QMessageBox>
+
+#include "platform/message_box.h"
 
 namespace pallidor {
 
@@ -18,10 +19,11 @@ void SaveFileDialog::accept() {
     if (!files.isEmpty()) {
         const QString folder = QFileInfo(files.first()).absolutePath();
         if (!QFileInfo(folder).isDir()) {
-            QMessageBox::warning(this, windowTitle(),
-                                 QStringLiteral("Der Ordner %1 ist nicht vorhanden.\n"
-                                                "Bitte überprüfen Sie den Pfad.")
-                                     .arg(QDir::toNativeSeparators(folder)));
+            execMessageBox(QMessageBox::Warning, windowTitle(),
+                           QStringLiteral("Der Ordner %1 ist nicht vorhanden.\n"
+                                          "Bitte überprüfen Sie den Pfad.")
+                               .arg(QDir::toNativeSeparators(folder)),
+                           this);
             return;
         }
     }

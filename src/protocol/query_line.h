@@ -80,6 +80,10 @@ std::string GetParamValue(const ParamList& params, std::string_view key);
 
 // Folds A-Z to a-z and leaves every other byte as it is.
 std::string asciiLower(std::string_view text);
+// The same for one byte.
+constexpr char foldAscii(char c) {
+    return (c >= 'A' && c <= 'Z') ? static_cast<char>(c - 'A' + 'a') : c;
+}
 
 // The same lookup as GetParamValue, indexed once so that a line with thousands of keys is
 // read in linear time. Numbered keys ("ip0", "ip1", ...) are kept in one array per name,

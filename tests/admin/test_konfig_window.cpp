@@ -17,12 +17,11 @@
 #include <memory>
 
 #include "admin/uniKonfig.h"
-#include "app/uniMain.h"
+#include "app/console_start.h"
 #include "modal_script.h"
 #include "named_child.h"
 #include "platform/input_box.h"
 #include "platform/registry_settings.h"
-#include "platform/tftp_server.h"
 #include "protocol/hex_text.h"
 #include "protocol/query_line.h"
 #include "sent_lines.h"
@@ -108,7 +107,6 @@ protected:
     }
     void TearDown() override {
         window_.reset();
-        pallidor::frmMain = nullptr;
         qunsetenv("PALLIDOR_SETTINGS");
     }
 
@@ -126,10 +124,7 @@ protected:
 
     void start() {
         settings_ = std::make_unique<pallidor::RegistrySettings>();
-        window_ = std::make_unique<pallidor::TfrmMain>(*settings_);
-        pallidor::frmMain = window_.get();
-        testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
-        window_->FormCreate({});
+        window_ = pallidor::startConsole(*settings_, {}, pallidor::kFreePort);
         window_->show();
     }
 

@@ -13,7 +13,7 @@
 #include <QTimer>
 #include <memory>
 
-#include "app/uniMain.h"
+#include "app/console_start.h"
 #include "commands/uniClientDetails.h"
 #include "commands/uniMessage.h"
 #include "commands/uniRun.h"
@@ -24,7 +24,6 @@
 #include "modal_script.h"
 #include "named_child.h"
 #include "platform/text_codec.h"
-#include "platform/tftp_server.h"
 #include "protocol/toclient.h"
 #include "sim_proxy.h"
 
@@ -81,11 +80,8 @@ protected:
         }
         ASSERT_FALSE(address.isEmpty());
         settings_.values["Proxy"] = toWire(address);
-        main_ = std::make_unique<TfrmMain>(settings_);
-        frmMain = main_.get();
-        testsupport::namedChild<pallidor::TftpServer>(*main_, "tftpscreenshot")
-            ->setPort(0);  // the fixed port is for the program, not for a test
-        main_->FormCreate({});
+        // The fixed screenshot port is for the program, not for a test.
+        main_ = startConsole(settings_, {}, kFreePort);
         main_->show();
         ASSERT_TRUE(proxy_.waitUntil([this] { return main_->roster().rowCount() == 4; }));
         proxy_.skipReceivedLines();
@@ -97,7 +93,6 @@ protected:
             }
         }
         main_.reset();
-        frmMain = nullptr;
     }
 
     void select(std::initializer_list<int> rows) {

@@ -8,7 +8,7 @@
 #include <QProcess>
 #include <memory>
 
-#include "app/uniMain.h"
+#include "app/console_start.h"
 #include "helper_process.h"
 #include "memory_settings.h"
 #include "modal_script.h"
@@ -26,19 +26,12 @@ protected:
         settings_.values["Proxy"] = address_.toStdString();
     }
 
-    void TearDown() override {
-        window_.reset();
-        pallidor::frmMain = nullptr;
-    }
+    void TearDown() override { window_.reset(); }
 
-    // Creates the window and runs its creation step, as the program's start does.
+    // Starts the console as the program does, and shows it.
     void start(const std::vector<std::string>& arguments = {}) {
-        window_ = std::make_unique<pallidor::TfrmMain>(*store_, programFile_);
-        pallidor::frmMain = window_.get();
         // Every program of ours has a TFTP port of its own.
-        testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
-        window_->FormCreate(arguments);
-        pallidor::createSecondaryWindows();
+        window_ = pallidor::startConsole(*store_, arguments, pallidor::kFreePort, programFile_);
         window_->show();
     }
 

@@ -1,18 +1,10 @@
 #include "console_start.h"
 
-#include <QApplication>
 #include <iostream>
 
-#include "named_child.h"
-#include "platform/application.h"
-#include "platform/tftp_server.h"
+#include "app/console_start.h"
 
 namespace soak {
-
-void prepareApplication() {
-    QApplication::setQuitOnLastWindowClosed(false);
-    pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
-}
 
 int positiveSetting(const char* name, int fallback) {
     bool ok = false;
@@ -26,17 +18,10 @@ StartedConsole::StartedConsole(simproxy::SimProxy& proxy, const char* address) {
         return;
     }
     settings_.values["Proxy"] = address;
-    window_ = std::make_unique<pallidor::TfrmMain>(settings_);
-    pallidor::frmMain = window_.get();
-    testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")->setPort(0);
-    window_->FormCreate({});
-    pallidor::createSecondaryWindows();
+    window_ = pallidor::startConsole(settings_, {}, pallidor::kFreePort);
     window_->show();
 }
 
-StartedConsole::~StartedConsole() {
-    window_.reset();
-    pallidor::frmMain = nullptr;
-}
+StartedConsole::~StartedConsole() = default;
 
 }  // namespace soak

@@ -10,10 +10,6 @@
 
 namespace soak {
 
-// Offscreen unless a platform was chosen, the program's title, and no quitting when a window
-// closes. Call with the QApplication standing.
-void prepareApplication();
-
 // A positive number from the environment variable `name`, else `fallback`.
 int positiveSetting(const char* name, int fallback);
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <iostream>
 
+#include "app/application_setup.h"
 #include "console_start.h"
 #include "console_support.h"
 #include "soak_run.h"
@@ -25,7 +26,7 @@ simproxy::SimClassroom soakClassroom() {
 int main(int argc, char** argv) {
     testsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
-    soak::prepareApplication();
+    pallidor::setUpApplication();
 
     simproxy::SimProxy proxy(soakClassroom());
     soak::StartedConsole console(proxy, kAddress);

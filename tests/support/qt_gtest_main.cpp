@@ -11,7 +11,6 @@
 #include "app/application_setup.h"
 #include "console_support.h"
 #include "modal_script.h"
-#include "platform/application.h"
 #include "watchdog.h"
 
 namespace {
@@ -51,8 +50,6 @@ int main(int argc, char** argv) {
     testsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
     pallidor::setUpApplication();
-    QApplication::setQuitOnLastWindowClosed(false);
-    pallidor::Application::setTitle(QStringLiteral("Pallidor Lehrerinterface"));
     testing::InitGoogleTest(&argc, argv);
     const std::chrono::seconds limit = testsupport::testTimeLimit();
     testing::UnitTest::GetInstance()->listeners().Append(
