@@ -25,7 +25,6 @@
 #include <limits>
 #include <vector>
 
-#include "commands/uniScreenCapture.h"
 #include "console_start.h"
 #include "named_child.h"
 #include "platform/tftp_server.h"
@@ -116,8 +115,7 @@ public:
         auto* server = testsupport::namedChild<pallidor::TftpServer>(window, "tftpscreenshot");
         const bench::TftpRelay relay(server->port());
         QEventLoop loop;
-        ShownWatch watch(
-            *pallidor::frmScreenCapture->findChild<QWidget*>(QStringLiteral("imgScreen")), loop);
+        ShownWatch watch(*testsupport::namedChild<QWidget>(window, "imgScreen"), loop);
         const pallidor::TftpServer::TransferCompleteHandler handler = server->onTransferComplete;
         server->onTransferComplete = [&](std::string bytes, bool success) {
             watch.completionArrived = Clock::now();

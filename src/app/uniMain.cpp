@@ -11,6 +11,7 @@
 
 #include "admin/uniAbout.h"
 #include "app/toolbar_pictures.h"
+#include "commands/uniScreenCapture.h"
 #include "platform/application.h"
 #include "platform/chosen_row_tree_view.h"
 #include "platform/message_box.h"
@@ -34,11 +35,11 @@ TfrmMain::TfrmMain(SettingsStore& settings, std::string programFile, QWidget* pa
       session_(this),
       classroom_(session_, settings, *this, *this),
       model_(classroom_.rosterForView()),
-      signIn_(session_, classroom_, *this, std::move(programFile), this),
-      screenshots_(session_, settings, this),
-      administration_(session_, settings, this),
+      signIn_(session_, session_, classroom_, *this, std::move(programFile), this),
+      screenshots_(session_, settings, *this, this),
+      administration_(session_.table(), session_, session_, settings, this),
       details_(classroom_, signIn_, session_.table(), this),
-      commands_(classroom_, signIn_, session_, this),
+      commands_(classroom_, classroom_.roster(), signIn_, session_, this),
       branches_(classroom_.registerBranches(session_.table())) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pallidor Lehrerinterface"));
@@ -46,6 +47,7 @@ TfrmMain::TfrmMain(SettingsStore& settings, std::string programFile, QWidget* pa
     buildToolBar();
     buildClientList();
     buildStatusBar();
+    screenCapture_ = new TfrmScreenCapture(this);
     // Wider than drawn where the tool bar's captions need it, so that no button is left out.
     resize(QSize(816, 523).expandedTo(
         {findChild<QToolBar*>(QStringLiteral("ToolBar1"))->sizeHint().width(), 0}));
@@ -234,7 +236,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::FormCreate(const std::vector<std::string>& arguments) {
     guarded([&] {
-        session_.ProxyHost() = settings_.readString("Proxy");
+        session_.setProxyHost(settings_.readString("Proxy"));
         if (session_.ProxyHost().empty()) {
             showMessageBox(QStringLiteral("Bitte stellen Sie den Proxy ein!"));
             administration_.runFirstStartConfiguration();
@@ -303,6 +305,10 @@ void TfrmMain::showAuthLevel(int level) {
 
 void TfrmMain::showUserName(const std::string& name) {
     status[1]->setText(fromWire(name));
+}
+
+void TfrmMain::showScreenshot(const std::string& bytes, SettingsStore& settings) {
+    screenCapture_->showScreenshot(bytes, settings);
 }
 
 // The client list.

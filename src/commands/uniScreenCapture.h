@@ -1,12 +1,15 @@
 #pragma once
-// TfrmScreenCapture: the window that shows the last screenshot and saves it unchanged. It lives
-// for the whole run; closing it only hides it.
+// TfrmScreenCapture: the window that shows the last screenshot and saves it unchanged. The main
+// window creates it hidden, as "frmScreenCapture", and it lives for the whole run; closing it
+// only hides it.
 
 #include <QImage>
 #include <QMainWindow>
 #include <QString>
 #include <functional>
 #include <string>
+
+#include "commands/screenshot_display.h"
 
 class QAction;
 class QFileDialog;
@@ -16,9 +19,8 @@ class QScrollArea;
 namespace pallidor {
 
 class ScreenImage;
-class SettingsStore;
 
-class TfrmScreenCapture : public QMainWindow {
+class TfrmScreenCapture : public QMainWindow, public ScreenshotDisplay {
     Q_OBJECT
 public:
     explicit TfrmScreenCapture(QWidget* parent = nullptr);
@@ -26,7 +28,7 @@ public:
     // The display steps of a completed transfer: shows the window, sizes it and lays the
     // picture out from the settings, then replaces the picture when the bytes decode. A
     // settings error stops at its step; bytes that do not decode leave the previous picture.
-    void showScreenshot(const std::string& bytes, SettingsStore& settings);
+    void showScreenshot(const std::string& bytes, SettingsStore& settings) override;
 
     void mnuSaveImageClick();
     void mnuDateiCloseClick();
@@ -52,8 +54,5 @@ private:
     // one stays whole if that fails), then the two change places.
     QImage spare_;
 };
-
-// The one screenshot window, created hidden at start.
-extern TfrmScreenCapture* frmScreenCapture;
 
 }  // namespace pallidor

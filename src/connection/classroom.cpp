@@ -47,10 +47,6 @@ void Classroom::clearClientList() {
     roster_.clear();
 }
 
-std::string Classroom::ClientLookup(const std::string& ip) const {
-    return roster_.ClientLookup(ip);
-}
-
 void Classroom::SendToSelectedClients(std::string_view clientCommand) {
     std::vector<std::string> destinations;
     for (const int row : view_.selectedRows()) {

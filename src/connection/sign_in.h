@@ -13,8 +13,9 @@ class QWidget;
 
 namespace pallidor {
 
-class Classroom;
-class ProxySession;
+class ClientListRequests;
+class LineSink;
+class ProxyConnection;
 
 // What the sign-in shows in the main window.
 class SignInView {
@@ -30,9 +31,10 @@ protected:
 
 class SignIn {
 public:
-    // `programFile` is the program whose version the request names.
-    SignIn(ProxySession& session, Classroom& classroom, SignInView& view, std::string programFile,
-           QWidget* dialogParent);
+    // `programFile` is the program whose version the request names; the update is fetched
+    // from `connection`'s host.
+    SignIn(LineSink& proxy, const ProxyConnection& connection, ClientListRequests& clientList,
+           SignInView& view, std::string programFile, QWidget* dialogParent);
     ~SignIn();
 
     [[nodiscard]] DispatchTable::Registration registerBranch(DispatchTable& table);
@@ -59,8 +61,9 @@ private:
     // or the program is ending).
     bool runUpdate(const std::string& newVersion);
 
-    ProxySession& session_;
-    Classroom& classroom_;
+    LineSink& proxy_;
+    const ProxyConnection& connection_;
+    ClientListRequests& clientList_;
     SignInView& view_;
     std::string programFile_;
     QWidget* dialogParent_;

@@ -18,6 +18,7 @@
 
 #include "admin/uniKonfig.h"
 #include "app/uniMain.h"
+#include "fake_proxy_connection.h"
 #include "modal_script.h"
 #include "named_child.h"
 #include "platform/input_box.h"
@@ -320,8 +321,8 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
 TEST_F(KonfigWindow, ClickOnTheRowSelectedAlreadyChoosesItAgain) {
     pallidor::RegistrySettings settings;
     testsupport::SentLines sink;
-    std::string host;
-    TfrmKonfig dialog(sink, settings, host);
+    testsupport::FakeProxyConnection connection;
+    TfrmKonfig dialog(sink, settings, connection);
     dialog.FormCreate();
     dialog.show();
     dialog.rules().users.sendUsers(pallidor::SplitQueryLine(
