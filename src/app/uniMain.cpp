@@ -34,7 +34,7 @@ TfrmMain::TfrmMain(SettingsStore& settings, std::string programFile, QWidget* pa
       settings_(settings),
       session_(this),
       classroom_(session_, settings, *this, *this),
-      model_(classroom_.rosterForView()),
+      model_(classroom_.roster()),
       signIn_(session_, session_, classroom_, *this, std::move(programFile), this),
       screenshots_(session_, settings, *this, this),
       administration_(session_.table(), session_, session_, settings, this),

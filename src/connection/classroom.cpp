@@ -16,10 +16,7 @@ std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTab
     registrations.push_back(table.add("refresh", [this](const ParamList& line) {
         // One report per line: the to-do step's own, when it has one, stands for both.
         const bool autoLockLeftOut = refreshBranch(rosterContext_, line);
-        // The rows are copied only for actions that read them.
-        runToDoActions(toDoActions_,
-                       toDoActions_.actions().empty() ? std::vector<ClientEntry>() : roster_.rows(),
-                       proxy_, options_.quitAfterActions, quit_);
+        runToDoActions(toDoActions_, roster_, proxy_, options_.quitAfterActions, quit_);
         reportLeftOut(autoLockLeftOut);
     }));
     registrations.push_back(table.add("clientupdate", [this](const ParamList& line) {

@@ -63,9 +63,8 @@ public:
     // The command line, read once while the main window is created.
     void readCommandLine(const std::vector<std::string>& arguments, CommandLinePorts& ports);
 
+    // For reading and listening only: the list view's model follows the rows through it.
     const ClientRoster& roster() const { return roster_; }
-    // For the list view's model, which follows the rows.
-    ClientRoster& rosterForView() { return roster_; }
 
     void RequestClientList() override;
     void clearClientList() override;

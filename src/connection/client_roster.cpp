@@ -126,7 +126,7 @@ ClientRoster::ClientRoster() : listener_(&silentListener) {}
 
 ClientRoster::~ClientRoster() = default;
 
-void ClientRoster::setListener(RosterListener* listener) {
+void ClientRoster::setListener(RosterListener* listener) const {
     listener_ = listener != nullptr ? listener : &silentListener;
 }
 

@@ -49,8 +49,9 @@ public:
     ClientRoster(const ClientRoster&) = delete;
     ClientRoster& operator=(const ClientRoster&) = delete;
 
-    // Null stops the reports.
-    void setListener(RosterListener* listener);
+    // Listening changes no row, so whoever may read the rows may listen; the one listener
+    // set last hears every change. Null stops the reports.
+    void setListener(RosterListener* listener) const;
 
     // A listed IP is updated in place and moves to its sorted place; an unlisted one is
     // added unless the room filter keeps it out. Equal names keep their order; a new row
@@ -142,7 +143,7 @@ private:
     bool roomFilterActive_ = false;
     std::vector<std::string> roomMembers_;
     std::unordered_set<std::string> foldedMembers_;
-    RosterListener* listener_ = nullptr;
+    mutable RosterListener* listener_ = nullptr;
 };
 
 }  // namespace pallidor

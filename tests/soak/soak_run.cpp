@@ -81,8 +81,7 @@ bool SoakRun::signIn() {
     // listener for the run.
     auto* model = qobject_cast<pallidor::ClientListModel*>(
         testsupport::namedChild<QTreeView>(window_, "lvwClients")->model());
-    ledger_ = std::make_unique<RosterLedger>(const_cast<pallidor::ClientRoster&>(window_.roster()),
-                                             *model);
+    ledger_ = std::make_unique<RosterLedger>(window_.roster(), *model);
     return true;
 }
 
