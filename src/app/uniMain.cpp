@@ -10,8 +10,8 @@
 #include <QToolBar>
 
 #include "admin/uniAbout.h"
-#include "app/toolbar_pictures.h"
 #include "commands/uniScreenCapture.h"
+#include "connection/auth_level.h"
 #include "platform/application.h"
 #include "platform/chosen_row_tree_view.h"
 #include "platform/message_box.h"
@@ -105,11 +105,11 @@ void TfrmMain::buildMenus() {
     bind(mnuInfoAbout, "mnuInfoAbout", &TfrmMain::mnuInfoAboutClick);
 }
 
-QToolButton* TfrmMain::addToolButton(const QString& caption, int picture) {
+QToolButton* TfrmMain::addToolButton(const QString& caption, ToolbarPicture picture) {
     auto* button = new QToolButton(this);
     // The caption's "&" stays a mnemonic: QAbstractButton grabs Alt+letter for it.
     button->setText(caption);
-    button->setIcon(toolbarIcon(static_cast<ToolbarPicture>(picture)));
+    button->setIcon(toolbarIcon(picture));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
@@ -128,17 +128,17 @@ void TfrmMain::buildToolBar() {
     bar->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    tlbLock = addToolButton(QStringLiteral("&Sperren"), 0);
-    tlbUnlock = addToolButton(QStringLiteral("&Entsperren"), 4);
+    tlbLock = addToolButton(QStringLiteral("&Sperren"), ToolbarPicture::Locked);
+    tlbUnlock = addToolButton(QStringLiteral("&Entsperren"), ToolbarPicture::Unlocked);
     bar->addSeparator();
-    tlbLockAll = addToolButton(QStringLiteral("&Alle sperren"), 0);
-    tlbUnlockAll = addToolButton(QStringLiteral("Alle en&tsperren"), 4);
+    tlbLockAll = addToolButton(QStringLiteral("&Alle sperren"), ToolbarPicture::Locked);
+    tlbUnlockAll = addToolButton(QStringLiteral("Alle en&tsperren"), ToolbarPicture::Unlocked);
     bar->addSeparator();
-    tlbRun = addToolButton(QStringLiteral("&Programm"), 2);
-    tlbMessage = addToolButton(QStringLiteral("&Nachricht"), 1);
-    tlbShutdown = addToolButton(QStringLiteral("&Herunterfahren"), 0);
-    tlbScreenshot = addToolButton(QStringLiteral("S&creenshot"), 3);
-    tlbSendKeys = addToolButton(QStringLiteral("Tasten senden"), 5);
+    tlbRun = addToolButton(QStringLiteral("&Programm"), ToolbarPicture::Prompt);
+    tlbMessage = addToolButton(QStringLiteral("&Nachricht"), ToolbarPicture::Mailbox);
+    tlbShutdown = addToolButton(QStringLiteral("&Herunterfahren"), ToolbarPicture::Locked);
+    tlbScreenshot = addToolButton(QStringLiteral("S&creenshot"), ToolbarPicture::Magnifier);
+    tlbSendKeys = addToolButton(QStringLiteral("Tasten senden"), ToolbarPicture::Keyboard);
 
     mnuClientsLock = new QMenu(this);
     named(mnuClientsLock, "mnuClientsLock");
@@ -300,7 +300,7 @@ void TfrmMain::showAuthLevel(int level) {
                                                    QStringLiteral("Normalbenutzer"),
                                                    QStringLiteral("Administrator")};
     status[0]->setText(kLevels[static_cast<std::size_t>(level)]);
-    setErweitertEnabled(level == 2);
+    setErweitertEnabled(level == kAdministrator);
 }
 
 void TfrmMain::showUserName(const std::string& name) {

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "admin/administration.h"
+#include "app/toolbar_pictures.h"
 #include "commands/client_details.h"
 #include "commands/command_dialogs.h"
 #include "commands/screenshot_display.h"
@@ -45,7 +46,6 @@ public:
 
     // What the window shows, for reading only.
     const ClientRoster& roster() const { return classroom_.roster(); }
-    int AuthLevel() const { return signIn_.AuthLevel(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -56,7 +56,7 @@ private:
     void buildToolBar();
     void buildClientList();
     void buildStatusBar();
-    QToolButton* addToolButton(const QString& caption, int picture);
+    QToolButton* addToolButton(const QString& caption, ToolbarPicture picture);
     void fillSingleComputerMenu(QMenu* menu, void (TfrmMain::*click)(int position));
     void setErweitertEnabled(bool enabled);
     // The row with the list's focus mark, or -1.

@@ -17,7 +17,7 @@ std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTab
         // One report per line: the to-do step's own, when it has one, stands for both.
         const bool autoLockLeftOut = refreshBranch(rosterContext_, line);
         runToDoActions(toDoActions_, roster_, proxy_, options_.quitAfterActions, quit_);
-        reportLeftOut(autoLockLeftOut);
+        throwIfLeftOut(autoLockLeftOut);
     }));
     registrations.push_back(table.add("clientupdate", [this](const ParamList& line) {
         clientUpdateBranch(rosterContext_, line);
@@ -51,7 +51,7 @@ void Classroom::SendToSelectedClients(std::string_view clientCommand) {
     }
     const ToClientEnvelope envelope = toSendableClients(destinations, clientCommand);
     proxy_.SendToProxy(envelope.line);
-    reportLeftOut(envelope.leftOut);
+    throwIfLeftOut(envelope.leftOut);
 }
 
 const ClientEntry* Classroom::firstSelected() const {
@@ -75,7 +75,7 @@ void Classroom::setLockAll(std::string_view clientCommand, bool active) {
     const bool leftOut = sendToAllRows(clientCommand);
     lockAllActive_ = active;
     view_.showLockAll(active);
-    reportLeftOut(leftOut);
+    throwIfLeftOut(leftOut);
 }
 
 void Classroom::lockAll() {

@@ -142,15 +142,6 @@ std::vector<ClientRoster::Slot>::const_iterator ClientRoster::place(Slot slot) c
                             [this](Slot a, Slot b) { return before(a, b); });
 }
 
-std::vector<ClientEntry> ClientRoster::rows() const {
-    std::vector<ClientEntry> entries;
-    entries.reserve(order_.size());
-    for (const Slot slot : order_) {
-        entries.push_back(slots_[slot].entry);
-    }
-    return entries;
-}
-
 int ClientRoster::indexOf(std::string_view ip) const {
     const Slot slot = slotOf(ip, hashIp(ip));
     return slot == kNoSlot ? -1 : static_cast<int>(place(slot) - order_.begin());

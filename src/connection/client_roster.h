@@ -73,8 +73,6 @@ public:
     const ClientEntry& row(int index) const {
         return slots_[order_[static_cast<std::size_t>(index)]].entry;
     }
-    // A copy of the rows in display order.
-    std::vector<ClientEntry> rows() const;
     // The row of the IP in display order, or -1.
     int indexOf(std::string_view ip) const;
 

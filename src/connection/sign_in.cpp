@@ -89,7 +89,7 @@ LineEnd SignIn::onAuthStatus(const ParamList& line) {
     const std::string level = GetParamValue(line, "authstatus");
     if (level == "0") {
         clientList_.clearClientList();
-        authLevel_ = 0;
+        authLevel_ = kNotSignedIn;
         view_.showAuthLevel(authLevel_);
         view_.showUserName({});
         if (!loginPrompted_) {
@@ -100,7 +100,7 @@ LineEnd SignIn::onAuthStatus(const ParamList& line) {
         }
         showMessageBox(QStringLiteral("Die Anmeldung am Proxy ist fehlgeschlagen!"));
     } else {
-        authLevel_ = level == "1" ? 1 : 2;
+        authLevel_ = level == "1" ? kTeacher : kAdministrator;
         view_.showAuthLevel(authLevel_);
     }
     view_.showUserName(HexStrToStr(GetParamValue(line, "username")));

@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "connection/auth_level.h"
 #include "connection/dispatch_table.h"
 
 class QWidget;
@@ -20,7 +21,7 @@ class ProxyConnection;
 // What the sign-in shows in the main window.
 class SignInView {
 public:
-    // The level's panel and the administrator's menu: 0 not signed in, 1 teacher, 2 admin.
+    // The level's panel and the administrator's menu, for a level of auth_level.h.
     virtual void showAuthLevel(int level) = 0;
     // The signed-in user's name (wire text), empty to clear it.
     virtual void showUserName(const std::string& name) = 0;
@@ -71,7 +72,7 @@ private:
     std::unique_ptr<UpdateParts> update_;
     bool loginPrompted_ = false;  // LoginPrompted: the login dialog was offered by itself
     bool loginCancelled_ = false;
-    int authLevel_ = 0;  // AuthLevel
+    int authLevel_ = kNotSignedIn;  // AuthLevel
 };
 
 }  // namespace pallidor

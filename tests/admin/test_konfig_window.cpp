@@ -363,7 +363,7 @@ TEST_F(KonfigWindow, InputBoxLimitsItsLineAndNamesItsButtons) {
     int maxLength = 0;
     ModalScript script;
     script.then(ModalMatch::inputBox(QStringLiteral("C")), [&](QWidget*) {
-        QInputDialog* box = pallidor::openInputBox();
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         ok = box->okButtonText();
         cancel = box->cancelButtonText();
