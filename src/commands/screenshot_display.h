@@ -6,7 +6,7 @@ namespace pallidor {
 
 class SettingsStore;
 
-// Where a received screenshot is shown: the screenshot window.
+// Where a received screenshot is shown: the main window, in its screenshot window.
 class ScreenshotDisplay {
 public:
     // The received bytes, laid out as the display settings say.

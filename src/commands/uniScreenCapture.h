@@ -9,8 +9,6 @@
 #include <functional>
 #include <string>
 
-#include "commands/screenshot_display.h"
-
 class QAction;
 class QFileDialog;
 class QMenu;
@@ -19,8 +17,9 @@ class QScrollArea;
 namespace pallidor {
 
 class ScreenImage;
+class SettingsStore;
 
-class TfrmScreenCapture : public QMainWindow, public ScreenshotDisplay {
+class TfrmScreenCapture : public QMainWindow {
     Q_OBJECT
 public:
     explicit TfrmScreenCapture(QWidget* parent = nullptr);
@@ -28,7 +27,7 @@ public:
     // The display steps of a completed transfer: shows the window, sizes it and lays the
     // picture out from the settings, then replaces the picture when the bytes decode. A
     // settings error stops at its step; bytes that do not decode leave the previous picture.
-    void showScreenshot(const std::string& bytes, SettingsStore& settings) override;
+    void showScreenshot(const std::string& bytes, SettingsStore& settings);
 
     void mnuSaveImageClick();
     void mnuDateiCloseClick();
