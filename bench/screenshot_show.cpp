@@ -26,7 +26,6 @@
 #include <vector>
 
 #include "app/application_setup.h"
-#include "commands/uniScreenCapture.h"
 #include "console_start.h"
 #include "named_child.h"
 #include "platform/tftp_server.h"
@@ -117,8 +116,7 @@ public:
         auto* server = testsupport::namedChild<pallidor::TftpServer>(window, "tftpscreenshot");
         const bench::TftpRelay relay(server->port());
         QEventLoop loop;
-        ShownWatch watch(
-            *pallidor::frmScreenCapture->findChild<QWidget*>(QStringLiteral("imgScreen")), loop);
+        ShownWatch watch(*testsupport::namedChild<QWidget>(window, "imgScreen"), loop);
         const pallidor::TftpServer::TransferCompleteHandler handler = server->onTransferComplete;
         server->onTransferComplete = [&](std::string bytes, bool success) {
             watch.completionArrived = Clock::now();

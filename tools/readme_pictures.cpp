@@ -251,10 +251,12 @@ void grabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const
                 testsupport::kHelperProcessMs) &&
                 curl.exitCode() == 0,
             "curl did not send the picture");
+    auto* screenCapture =
+        testsupport::namedChild<pallidor::TfrmScreenCapture>(window, "frmScreenCapture");
     require(waitFor(QStringLiteral("the screenshot window"),
-                    [] { return pallidor::frmScreenCapture->isVisible(); }),
+                    [&] { return screenCapture->isVisible(); }),
             "screenshot window not shown");
-    require(grab(pallidor::frmScreenCapture, path), "screenshot window not grabbed");
+    require(grab(screenCapture, path), "screenshot window not grabbed");
 }
 
 void takePictures(const QString& folder) {

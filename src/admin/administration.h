@@ -11,13 +11,15 @@ class QWidget;
 
 namespace pallidor {
 
-class ProxySession;
+class LineSink;
+class ProxyConnection;
 class SettingsStore;
 class TfrmKonfig;
 
 class Administration {
 public:
-    Administration(ProxySession& session, SettingsStore& settings, QWidget* dialogParent);
+    Administration(DispatchTable& table, LineSink& proxy, ProxyConnection& connection,
+                   SettingsStore& settings, QWidget* dialogParent);
 
     // mnuErweitertKonfigClick: without a connection only the local settings are offered.
     void openKonfig();
@@ -28,7 +30,9 @@ private:
     // The dialog's branches, in the table exactly while it is open (KonfigOpen).
     std::vector<DispatchTable::Registration> registerBranches(const QPointer<TfrmKonfig>& konfig);
 
-    ProxySession& session_;
+    DispatchTable& table_;
+    LineSink& proxy_;
+    ProxyConnection& connection_;
     SettingsStore& settings_;
     QWidget* dialogParent_;
 };

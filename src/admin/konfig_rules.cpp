@@ -14,7 +14,7 @@ void KonfigRules::FormCreate() {
     users.cmdNewUserClick();
 }
 
-bool KonfigRules::cmdOKClick(std::string& proxyHost) {
+bool KonfigRules::cmdOKClick(ProxyConnection& connection) {
     const std::string proxy = local_.proxy();
     if (proxy.empty()) {
         dialogs_.showMessage(
@@ -29,7 +29,7 @@ bool KonfigRules::cmdOKClick(std::string& proxyHost) {
     }
     settings_.writeString("screenshotsize", screenshotSizeSetting(local_.screenshotSize()));
     settings_.writeString("screenshotresize", resizeSetting(local_.resizeTicked()));
-    proxyHost = proxy;
+    connection.setProxyHost(proxy);
     if (view_.privTabShown()) {
         if (const std::optional<std::string> line = invisible.updateLine()) {
             sink_.SendToProxy(*line);

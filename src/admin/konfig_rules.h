@@ -12,6 +12,7 @@
 #include "admin/rooms.h"
 #include "admin/user_accounts.h"
 #include "connection/line_sink.h"
+#include "connection/proxy_connection.h"
 #include "connection/settings_store.h"
 
 namespace pallidor {
@@ -58,11 +59,11 @@ public:
     // The two requests, the local settings into the fields, new-user mode. A stored value
     // that is not text throws and leaves the rest undone.
     void FormCreate();
-    // Stores the local settings (the local room once a room list has arrived), sets
-    // `proxyHost` and sends the invisible lists (once they have arrived). False when
+    // Stores the local settings (the local room once a room list has arrived), sets the
+    // connection's host and sends the invisible lists (once they have arrived). False when
     // the dialog stays open: no proxy address given (after the message). A failed write
-    // throws, with what was written before it kept and `proxyHost` unchanged.
-    bool cmdOKClick(std::string& proxyHost);
+    // throws, with what was written before it kept and the host unchanged.
+    bool cmdOKClick(ProxyConnection& connection);
 
     UserAccounts users;
     InvisibleLists invisible;

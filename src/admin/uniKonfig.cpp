@@ -15,7 +15,7 @@ enum Tab { UserTab, PrivTab, RoomTab, LocalTab };
 
 }  // namespace
 
-TfrmKonfig::TfrmKonfig(LineSink& sink, SettingsStore& settings, std::string& proxyHost,
+TfrmKonfig::TfrmKonfig(LineSink& sink, SettingsStore& settings, ProxyConnection& connection,
                        QWidget* parent)
     : QDialog(parent),
       PageControl1(named(new QTabWidget(this), "PageControl1")),
@@ -26,7 +26,7 @@ TfrmKonfig::TfrmKonfig(LineSink& sink, SettingsStore& settings, std::string& pro
       tbsRoom(new KonfigRoomsPage),
       tbsLocal(new KonfigLocalPage),
       lblProxyDesc(tbsLocal->lblProxyDesc),
-      proxyHost_(proxyHost),
+      connection_(connection),
       rules_(*this, *tbsLocal, *tbsUser, *tbsPriv, *tbsRoom, sink, *this, settings) {
     setObjectName(QStringLiteral("frmKonfig"));
     setWindowTitle(QStringLiteral("Konfiguration"));
@@ -79,7 +79,7 @@ void TfrmKonfig::hideProxyTabs() {
 }
 
 void TfrmKonfig::cmdOKClick() {
-    if (rules_.cmdOKClick(proxyHost_)) {
+    if (rules_.cmdOKClick(connection_)) {
         accept();
     }
 }

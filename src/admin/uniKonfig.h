@@ -21,8 +21,8 @@ namespace pallidor {
 class TfrmKonfig : public QDialog, private KonfigView, private DialogPorts {
     Q_OBJECT
 public:
-    // `proxyHost` is the address OK replaces.
-    TfrmKonfig(LineSink& sink, SettingsStore& settings, std::string& proxyHost,
+    // `connection`'s host is the address OK replaces.
+    TfrmKonfig(LineSink& sink, SettingsStore& settings, ProxyConnection& connection,
                QWidget* parent = nullptr);
 
     // The creation step; an error in it is shown and the dialog opens all the same.
@@ -55,7 +55,7 @@ private:
     std::optional<std::string> inputBox(const std::string& caption,
                                         const std::string& prompt) override;
 
-    std::string& proxyHost_;
+    ProxyConnection& connection_;
     KonfigRules rules_;
 };
 

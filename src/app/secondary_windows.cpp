@@ -1,8 +1,7 @@
-// The windows that live for the whole run beside the main window.
+// The About window, which lives for the whole run beside the main window.
 
 #include "admin/uniAbout.h"
 #include "app/uniMain.h"
-#include "commands/uniScreenCapture.h"
 #include "platform/program_start.h"
 
 namespace pallidor {
@@ -11,7 +10,6 @@ TfrmAbout* frmAbout = nullptr;
 
 void createSecondaryWindows() {
     frmAbout = new TfrmAbout(runningProgramImage(), frmMain);
-    frmScreenCapture = new TfrmScreenCapture(frmMain);
 }
 
 }  // namespace pallidor

@@ -12,7 +12,8 @@
 #include <iterator>
 
 #include "admin/uniAbout.h"
-#include "app/toolbar_pictures.h"
+#include "commands/uniScreenCapture.h"
+#include "connection/auth_level.h"
 #include "platform/application.h"
 #include "platform/chosen_row_tree_view.h"
 #include "platform/message_box.h"
@@ -35,18 +36,19 @@ TfrmMain::TfrmMain(SettingsStore& settings, std::string programFile, QWidget* pa
       settings_(settings),
       session_(this),
       classroom_(session_, settings, *this, *this),
-      model_(classroom_.rosterForView()),
-      signIn_(session_, classroom_, *this, std::move(programFile), this),
-      screenshots_(session_, settings, this),
-      administration_(session_, settings, this),
+      model_(classroom_.roster()),
+      signIn_(session_, session_, classroom_, *this, std::move(programFile), this),
+      screenshots_(session_, settings, *this, this),
+      administration_(session_.table(), session_, session_, settings, this),
       details_(classroom_, signIn_, session_.table(), this),
-      commands_(classroom_, signIn_, session_, this) {
+      commands_(classroom_, classroom_.roster(), signIn_, session_, this) {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pallidor Lehrerinterface"));
     buildMenus();
     buildToolBar();
     buildClientList();
     buildStatusBar();
+    screenCapture_ = new TfrmScreenCapture(this);
     // Wider than drawn where the tool bar's captions need it, so that no button is left out.
     resize(QSize(816, 523).expandedTo(
         {findChild<QToolBar*>(QStringLiteral("ToolBar1"))->sizeHint().width(), 0}));
@@ -109,11 +111,11 @@ void TfrmMain::buildMenus() {
     bind(mnuInfoAbout, "mnuInfoAbout", &TfrmMain::mnuInfoAboutClick);
 }
 
-QToolButton* TfrmMain::addToolButton(const QString& caption, int picture) {
+QToolButton* TfrmMain::addToolButton(const QString& caption, ToolbarPicture picture) {
     auto* button = new QToolButton(this);
     // The caption's "&" stays a mnemonic: QAbstractButton grabs Alt+letter for it.
     button->setText(caption);
-    button->setIcon(toolbarIcon(static_cast<ToolbarPicture>(picture)));
+    button->setIcon(toolbarIcon(picture));
     button->setIconSize(QSize(32, 32));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     button->setAutoRaise(true);
@@ -132,17 +134,17 @@ void TfrmMain::buildToolBar() {
     bar->toggleViewAction()->setVisible(false);
     setContextMenuPolicy(Qt::NoContextMenu);
 
-    tlbLock = addToolButton(QStringLiteral("&Sperren"), 0);
-    tlbUnlock = addToolButton(QStringLiteral("&Entsperren"), 4);
+    tlbLock = addToolButton(QStringLiteral("&Sperren"), ToolbarPicture::Locked);
+    tlbUnlock = addToolButton(QStringLiteral("&Entsperren"), ToolbarPicture::Unlocked);
     bar->addSeparator();
-    tlbLockAll = addToolButton(QStringLiteral("&Alle sperren"), 0);
-    tlbUnlockAll = addToolButton(QStringLiteral("Alle en&tsperren"), 4);
+    tlbLockAll = addToolButton(QStringLiteral("&Alle sperren"), ToolbarPicture::Locked);
+    tlbUnlockAll = addToolButton(QStringLiteral("Alle en&tsperren"), ToolbarPicture::Unlocked);
     bar->addSeparator();
-    tlbRun = addToolButton(QStringLiteral("&Programm"), 2);
-    tlbMessage = addToolButton(QStringLiteral("&Nachricht"), 1);
-    tlbShutdown = addToolButton(QStringLiteral("&Herunterfahren"), 0);
-    tlbScreenshot = addToolButton(QStringLiteral("S&creenshot"), 3);
-    tlbSendKeys = addToolButton(QStringLiteral("Tasten senden"), 5);
+    tlbRun = addToolButton(QStringLiteral("&Programm"), ToolbarPicture::Prompt);
+    tlbMessage = addToolButton(QStringLiteral("&Nachricht"), ToolbarPicture::Mailbox);
+    tlbShutdown = addToolButton(QStringLiteral("&Herunterfahren"), ToolbarPicture::Locked);
+    tlbScreenshot = addToolButton(QStringLiteral("S&creenshot"), ToolbarPicture::Magnifier);
+    tlbSendKeys = addToolButton(QStringLiteral("Tasten senden"), ToolbarPicture::Keyboard);
 
     mnuClientsLock = new QMenu(this);
     named(mnuClientsLock, "mnuClientsLock");
@@ -240,7 +242,7 @@ void TfrmMain::closeEvent(QCloseEvent* event) {
 
 void TfrmMain::FormCreate(const std::vector<std::string>& arguments) {
     guarded([&] {
-        session_.ProxyHost() = settings_.readString("Proxy");
+        session_.setProxyHost(settings_.readString("Proxy"));
         if (session_.ProxyHost().empty()) {
             showMessageBox(QStringLiteral("Bitte stellen Sie den Proxy ein!"));
             administration_.runFirstStartConfiguration();
@@ -304,11 +306,15 @@ void TfrmMain::showAuthLevel(int level) {
                                                    QStringLiteral("Normalbenutzer"),
                                                    QStringLiteral("Administrator")};
     status[0]->setText(kLevels[static_cast<std::size_t>(level)]);
-    setErweitertEnabled(level == 2);
+    setErweitertEnabled(level == kAdministrator);
 }
 
 void TfrmMain::showUserName(const std::string& name) {
     status[1]->setText(fromWire(name));
+}
+
+void TfrmMain::showScreenshot(const std::string& bytes, SettingsStore& settings) {
+    screenCapture_->showScreenshot(bytes, settings);
 }
 
 // The client list.

@@ -12,8 +12,10 @@
 #include <vector>
 
 #include "admin/administration.h"
+#include "app/toolbar_pictures.h"
 #include "commands/client_details.h"
 #include "commands/command_dialogs.h"
+#include "commands/screenshot_display.h"
 #include "commands/screenshots.h"
 #include "connection/classroom.h"
 #include "connection/command_line.h"
@@ -25,9 +27,12 @@
 
 namespace pallidor {
 
+class TfrmScreenCapture;
+
 class TfrmMain : public QMainWindow,
                  private ClassroomView,
                  private SignInView,
+                 private ScreenshotDisplay,
                  private CommandLinePorts {
     Q_OBJECT
 public:
@@ -41,7 +46,6 @@ public:
 
     // What the window shows, for reading only.
     const ClientRoster& roster() const { return classroom_.roster(); }
-    int AuthLevel() const { return signIn_.AuthLevel(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -52,7 +56,7 @@ private:
     void buildToolBar();
     void buildClientList();
     void buildStatusBar();
-    QToolButton* addToolButton(const QString& caption, int picture);
+    QToolButton* addToolButton(const QString& caption, ToolbarPicture picture);
     void fillSingleComputerMenu(QMenu* menu, void (TfrmMain::*click)(int position));
     void setErweitertEnabled(bool enabled);
     // The row with the list's focus mark, or -1.
@@ -92,6 +96,8 @@ private:
     void showLockAll(bool active) override;
     void showAuthLevel(int level) override;
     void showUserName(const std::string& name) override;
+    // In the screenshot window.
+    void showScreenshot(const std::string& bytes, SettingsStore& settings) override;
 
     // What reading the command line needs.
     void showMessage(const std::string& text) override;
@@ -139,11 +145,13 @@ private:
     ClientDetails details_;
     CommandDialogs commands_;
     std::vector<DispatchTable::Registration> branches_;
+    // Hidden until a screenshot arrives; a child window, so it goes with this one.
+    TfrmScreenCapture* screenCapture_ = nullptr;
 };
 
 // The one main window, set before its creation step runs.
 extern TfrmMain* frmMain;
-// Creates the About and screenshot windows, hidden until used.
+// Creates the About window, hidden until used.
 void createSecondaryWindows();
 
 }  // namespace pallidor

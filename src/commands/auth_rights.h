@@ -1,10 +1,12 @@
 #pragma once
 
+#include "connection/auth_level.h"
+
 namespace pallidor {
 
-// The administrator controls (forcing a shutdown, killing a process) are for AuthLevel 2.
+// The administrator controls (forcing a shutdown, killing a process) are for administrators.
 inline bool administratorControls(int authLevel) {
-    return authLevel == 2;
+    return authLevel == kAdministrator;
 }
 
 }  // namespace pallidor

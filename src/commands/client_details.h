@@ -11,13 +11,13 @@ class QWidget;
 
 namespace pallidor {
 
-class Classroom;
+class SelectedClients;
 class SignIn;
 class TfrmClientDetails;
 
 class ClientDetails {
 public:
-    ClientDetails(Classroom& classroom, const SignIn& signIn, DispatchTable& table,
+    ClientDetails(SelectedClients& selection, const SignIn& signIn, DispatchTable& table,
                   QWidget* dialogParent);
 
     // lvwClientsDblClick: nothing without a selected row.
@@ -29,7 +29,7 @@ private:
         const QPointer<TfrmClientDetails>& details);
     void onProcessList(const QPointer<TfrmClientDetails>& details, const ParamList& line);
 
-    Classroom& classroom_;
+    SelectedClients& selection_;
     const SignIn& signIn_;
     DispatchTable& table_;
     QWidget* dialogParent_;

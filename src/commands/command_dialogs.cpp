@@ -26,9 +26,13 @@ std::optional<std::string> ifAccepted(const QDialog& dialog, std::string command
 
 }  // namespace
 
-CommandDialogs::CommandDialogs(Classroom& classroom, const SignIn& signIn, LineSink& proxy,
-                               QWidget* dialogParent)
-    : classroom_(classroom), signIn_(signIn), proxy_(proxy), dialogParent_(dialogParent) {}
+CommandDialogs::CommandDialogs(SelectedClients& selection, const ClientRoster& roster,
+                               const SignIn& signIn, LineSink& proxy, QWidget* dialogParent)
+    : selection_(selection),
+      roster_(roster),
+      signIn_(signIn),
+      proxy_(proxy),
+      dialogParent_(dialogParent) {}
 
 std::vector<DispatchTable::Registration> CommandDialogs::registerBranches(DispatchTable& table) {
     std::vector<DispatchTable::Registration> registrations;
@@ -51,7 +55,7 @@ void CommandDialogs::message() {
 
 void CommandDialogs::sendAsked(const AskedCommand& command) {
     if (command && *command) {
-        classroom_.SendToSelectedClients(**command);
+        selection_.SendToSelectedClients(**command);
     }
 }
 
@@ -76,7 +80,7 @@ void CommandDialogs::shutdown() {
 void CommandDialogs::onStudentMessage(const ParamList& line) {
     const std::string sendingClient = GetParamValue(line, "sendingclient");
     auto* window = new TfrmMessage(proxy_, dialogParent_);
-    window->setAnswer(sendingClient, classroom_.ClientLookup(sendingClient),
+    window->setAnswer(sendingClient, roster_.ClientLookup(sendingClient),
                       HexStrToStr(GetParamValue(line, "message")));
     window->show();
 }

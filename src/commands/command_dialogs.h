@@ -13,14 +13,16 @@ class QWidget;
 
 namespace pallidor {
 
-class Classroom;
+class ClientRoster;
 class LineSink;
+class SelectedClients;
 class SignIn;
 
 class CommandDialogs {
 public:
-    CommandDialogs(Classroom& classroom, const SignIn& signIn, LineSink& proxy,
-                   QWidget* dialogParent);
+    // An answer names its computer as `roster` lists it.
+    CommandDialogs(SelectedClients& selection, const ClientRoster& roster, const SignIn& signIn,
+                   LineSink& proxy, QWidget* dialogParent);
 
     // "message": a student's answer.
     [[nodiscard]] std::vector<DispatchTable::Registration> registerBranches(DispatchTable& table);
@@ -35,7 +37,8 @@ private:
     void sendAsked(const std::optional<std::optional<std::string>>& command);
     void onStudentMessage(const ParamList& line);
 
-    Classroom& classroom_;
+    SelectedClients& selection_;
+    const ClientRoster& roster_;
     const SignIn& signIn_;
     LineSink& proxy_;
     QWidget* dialogParent_;

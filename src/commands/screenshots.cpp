@@ -1,6 +1,6 @@
 #include "commands/screenshots.h"
 
-#include "commands/uniScreenCapture.h"
+#include "commands/screenshot_display.h"
 #include "connection/line_sink.h"
 #include "platform/application.h"
 #include "platform/tftp_server.h"
@@ -9,8 +9,12 @@
 
 namespace pallidor {
 
-Screenshots::Screenshots(LineSink& proxy, SettingsStore& settings, QObject* owner)
-    : proxy_(proxy), settings_(settings), tftpscreenshot_(std::make_unique<TftpServer>(owner)) {
+Screenshots::Screenshots(LineSink& proxy, SettingsStore& settings, ScreenshotDisplay& display,
+                         QObject* owner)
+    : proxy_(proxy),
+      settings_(settings),
+      display_(display),
+      tftpscreenshot_(std::make_unique<TftpServer>(owner)) {
     named(tftpscreenshot_.get(), "tftpscreenshot");
     // Both decisions run on the user-interface thread.
     tftpscreenshot_->onWriteFile = [this](const std::string& fileName, const std::string& peerIp) {
@@ -40,7 +44,7 @@ bool Screenshots::tftpscreenshotWriteFile(const std::string& fileName, const std
 
 void Screenshots::tftpscreenshotTransferComplete(std::string bytes) {
     state_.transferComplete(std::move(bytes), [this](const std::string& received) {
-        frmScreenCapture->showScreenshot(received, settings_);
+        display_.showScreenshot(received, settings_);
     });
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 // Screenshots: the request to one computer, and the TFTP endpoint that receives its picture
-// and hands it to the screenshot window.
+// and hands it to the display.
 
 #include <memory>
 #include <string>
@@ -12,13 +12,15 @@ class QObject;
 namespace pallidor {
 
 class LineSink;
+class ScreenshotDisplay;
 class SettingsStore;
 class TftpServer;
 
 class Screenshots {
 public:
     // The endpoint is a child of `owner`, named "tftpscreenshot".
-    Screenshots(LineSink& proxy, SettingsStore& settings, QObject* owner);
+    Screenshots(LineSink& proxy, SettingsStore& settings, ScreenshotDisplay& display,
+                QObject* owner);
     ~Screenshots();
 
     // Starts the endpoint; without it (the port is taken) no screenshot arrives.
@@ -32,6 +34,7 @@ private:
 
     LineSink& proxy_;
     SettingsStore& settings_;
+    ScreenshotDisplay& display_;
     std::unique_ptr<TftpServer> tftpscreenshot_;
     ScreenshotState state_;
 };

@@ -21,8 +21,6 @@
 
 namespace pallidor {
 
-TfrmScreenCapture* frmScreenCapture = nullptr;
-
 // imgScreen: the picture fitted into the widget and centred, or at its natural size from the
 // top-left corner, the widget then sized to the picture so that the scroll area scrolls it.
 class ScreenImage : public QWidget {

@@ -1,6 +1,7 @@
 #pragma once
-// TfrmScreenCapture: the window that shows the last screenshot and saves it unchanged. It lives
-// for the whole run; closing it only hides it.
+// TfrmScreenCapture: the window that shows the last screenshot and saves it unchanged. The main
+// window creates it hidden, as "frmScreenCapture", and it lives for the whole run; closing it
+// only hides it.
 
 #include <QImage>
 #include <QMainWindow>
@@ -52,8 +53,5 @@ private:
     // one stays whole if that fails), then the two change places.
     QImage spare_;
 };
-
-// The one screenshot window, created hidden at start.
-extern TfrmScreenCapture* frmScreenCapture;
 
 }  // namespace pallidor

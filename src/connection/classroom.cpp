@@ -16,11 +16,8 @@ std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTab
     registrations.push_back(table.add("refresh", [this](const ParamList& line) {
         // One report per line: the to-do step's own, when it has one, stands for both.
         const bool autoLockLeftOut = refreshBranch(rosterContext_, line);
-        // The rows are copied only for actions that read them.
-        runToDoActions(toDoActions_,
-                       toDoActions_.actions().empty() ? std::vector<ClientEntry>() : roster_.rows(),
-                       proxy_, options_.quitAfterActions, quit_);
-        reportLeftOut(autoLockLeftOut);
+        runToDoActions(toDoActions_, roster_, proxy_, options_.quitAfterActions, quit_);
+        throwIfLeftOut(autoLockLeftOut);
     }));
     registrations.push_back(table.add("clientupdate", [this](const ParamList& line) {
         clientUpdateBranch(rosterContext_, line);
@@ -47,10 +44,6 @@ void Classroom::clearClientList() {
     roster_.clear();
 }
 
-std::string Classroom::ClientLookup(const std::string& ip) const {
-    return roster_.ClientLookup(ip);
-}
-
 void Classroom::SendToSelectedClients(std::string_view clientCommand) {
     std::vector<std::string> destinations;
     for (const int row : view_.selectedRows()) {
@@ -58,7 +51,7 @@ void Classroom::SendToSelectedClients(std::string_view clientCommand) {
     }
     const ToClientEnvelope envelope = toSendableClients(destinations, clientCommand);
     proxy_.SendToProxy(envelope.line);
-    reportLeftOut(envelope.leftOut);
+    throwIfLeftOut(envelope.leftOut);
 }
 
 const ClientEntry* Classroom::firstSelected() const {
@@ -82,7 +75,7 @@ void Classroom::setLockAll(std::string_view clientCommand, bool active) {
     const bool leftOut = sendToAllRows(clientCommand);
     lockAllActive_ = active;
     view_.showLockAll(active);
-    reportLeftOut(leftOut);
+    throwIfLeftOut(leftOut);
 }
 
 void Classroom::lockAll() {

@@ -29,7 +29,30 @@ protected:
     ~ClassroomView() = default;
 };
 
-class Classroom {
+// What the sign-in needs of the classroom: the client list emptied and asked for anew.
+class ClientListRequests {
+public:
+    virtual void RequestClientList() = 0;
+    virtual void clearClientList() = 0;
+
+protected:
+    ~ClientListRequests() = default;
+};
+
+// What the commands need of the classroom: the selected rows, and a command sent to them.
+class SelectedClients {
+public:
+    // The selected rows' IPs, in one line. Rows whose IP cannot be sent are left out and
+    // reported once the line has gone.
+    virtual void SendToSelectedClients(std::string_view clientCommand) = 0;
+    // The first selected row, or null.
+    virtual const ClientEntry* firstSelected() const = 0;
+
+protected:
+    ~SelectedClients() = default;
+};
+
+class Classroom final : public ClientListRequests, public SelectedClients {
 public:
     Classroom(LineSink& proxy, SettingsStore& settings, ClassroomView& view, QuitRequest& quit);
 
@@ -40,19 +63,14 @@ public:
     // The command line, read once while the main window is created.
     void readCommandLine(const std::vector<std::string>& arguments, CommandLinePorts& ports);
 
+    // For reading and listening only: the list view's model follows the rows through it.
     const ClientRoster& roster() const { return roster_; }
-    // For the list view's model, which follows the rows.
-    ClientRoster& rosterForView() { return roster_; }
 
-    void RequestClientList();
-    void clearClientList();
-    std::string ClientLookup(const std::string& ip) const;
+    void RequestClientList() override;
+    void clearClientList() override;
 
-    // The selected rows' IPs, in one line. Rows whose IP cannot be sent are left out and
-    // reported once the line has gone.
-    void SendToSelectedClients(std::string_view clientCommand);
-    // The first selected row, or null.
-    const ClientEntry* firstSelected() const;
+    void SendToSelectedClients(std::string_view clientCommand) override;
+    const ClientEntry* firstSelected() const override;
     // tlbLockAllClick and tlbUnlockAllClick: every listed row, and whether rows added later
     // are locked as they come (LockAllActive).
     void lockAll();

@@ -126,7 +126,7 @@ ClientRoster::ClientRoster() : listener_(&silentListener) {}
 
 ClientRoster::~ClientRoster() = default;
 
-void ClientRoster::setListener(RosterListener* listener) {
+void ClientRoster::setListener(RosterListener* listener) const {
     listener_ = listener != nullptr ? listener : &silentListener;
 }
 
@@ -140,15 +140,6 @@ bool ClientRoster::before(Slot a, Slot b) const {
 std::vector<ClientRoster::Slot>::const_iterator ClientRoster::place(Slot slot) const {
     return std::lower_bound(order_.begin(), order_.end(), slot,
                             [this](Slot a, Slot b) { return before(a, b); });
-}
-
-std::vector<ClientEntry> ClientRoster::rows() const {
-    std::vector<ClientEntry> entries;
-    entries.reserve(order_.size());
-    for (const Slot slot : order_) {
-        entries.push_back(slots_[slot].entry);
-    }
-    return entries;
 }
 
 int ClientRoster::indexOf(std::string_view ip) const {

@@ -49,8 +49,9 @@ public:
     ClientRoster(const ClientRoster&) = delete;
     ClientRoster& operator=(const ClientRoster&) = delete;
 
-    // Null stops the reports.
-    void setListener(RosterListener* listener);
+    // Listening changes no row, so whoever may read the rows may listen; the one listener
+    // set last hears every change. Null stops the reports.
+    void setListener(RosterListener* listener) const;
 
     // A listed IP is updated in place and moves to its sorted place; an unlisted one is
     // added unless the room filter keeps it out. Equal names keep their order; a new row
@@ -72,8 +73,6 @@ public:
     const ClientEntry& row(int index) const {
         return slots_[order_[static_cast<std::size_t>(index)]].entry;
     }
-    // A copy of the rows in display order.
-    std::vector<ClientEntry> rows() const;
     // The row of the IP in display order, or -1.
     int indexOf(std::string_view ip) const;
 
@@ -142,7 +141,7 @@ private:
     bool roomFilterActive_ = false;
     std::vector<std::string> roomMembers_;
     std::unordered_set<std::string> foldedMembers_;
-    RosterListener* listener_ = nullptr;
+    mutable RosterListener* listener_ = nullptr;
 };
 
 }  // namespace pallidor

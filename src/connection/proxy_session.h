@@ -7,29 +7,31 @@
 #include <QString>
 #include <functional>
 #include <string>
+#include <utility>
 
 #include "connection/dispatch_table.h"
 #include "connection/line_sink.h"
+#include "connection/proxy_connection.h"
 #include "protocol/receive_buffer.h"
 
 namespace pallidor {
 
 class ClientSocket;
 
-class ProxySession : public QObject, public LineSink {
+class ProxySession : public QObject, public LineSink, public ProxyConnection {
     Q_OBJECT
 public:
     explicit ProxySession(QObject* parent = nullptr);
     ~ProxySession() override;
 
     DispatchTable& table() { return table_; }
-    // Host name or address of the proxy (ProxyHost); the configuration dialog's OK sets it.
-    std::string& ProxyHost() { return proxyHost_; }
+    const std::string& ProxyHost() const override { return proxyHost_; }
+    void setProxyHost(std::string host) override { proxyHost_ = std::move(host); }
 
     // Opens the connection to ProxyHost; "Erneut verbinden" closes an open one first.
     void openConnection();
     void reconnect();
-    bool connected() const;
+    bool connected() const override;
     // Whether the connection's error or close event came since it was last established.
     bool connectionFailed() const { return connectionFailed_; }
     void lookupPeerName(std::function<void(const QString& name)> done);

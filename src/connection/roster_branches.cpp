@@ -61,7 +61,7 @@ bool refreshBranch(const RosterContext& context, const ParamList& params) {
 }
 
 void clientUpdateBranch(const RosterContext& context, const ParamList& line) {
-    reportLeftOut(UpdateClient(
+    throwIfLeftOut(UpdateClient(
         context, GetParamValue(line, "ip"), HexStrToStr(GetParamValue(line, "computername")),
         HexStrToStr(GetParamValue(line, "username")), GetParamValue(line, "locked")));
 }

@@ -1,7 +1,8 @@
 #include "connection/sign_in.h"
 
 #include "connection/classroom.h"
-#include "connection/proxy_session.h"
+#include "connection/line_sink.h"
+#include "connection/proxy_connection.h"
 #include "connection/uniLogin.h"
 #include "connection/update_download.h"
 #include "platform/application.h"
@@ -23,10 +24,11 @@ struct SignIn::UpdateParts {
     UpdateDownload download{http, starter, currentProgram(), [] { Application::terminate(); }};
 };
 
-SignIn::SignIn(ProxySession& session, Classroom& classroom, SignInView& view,
-               std::string programFile, QWidget* dialogParent)
-    : session_(session),
-      classroom_(classroom),
+SignIn::SignIn(LineSink& proxy, const ProxyConnection& connection, ClientListRequests& clientList,
+               SignInView& view, std::string programFile, QWidget* dialogParent)
+    : proxy_(proxy),
+      connection_(connection),
+      clientList_(clientList),
       view_(view),
       programFile_(std::move(programFile)),
       dialogParent_(dialogParent) {}
@@ -44,10 +46,10 @@ void SignIn::requestAuth(const std::function<void()>& showConnected) {
     const std::string version = GetFileVersion(programFile_).text();
     const std::string user = currentUserName();
     showConnected();
-    session_.SendToProxy(LineBuilder("request_auth")
-                             .add("serverversion", version)
-                             .add("winuser", StrToHexStr(user))
-                             .line());
+    proxy_.SendToProxy(LineBuilder("request_auth")
+                           .add("serverversion", version)
+                           .add("winuser", StrToHexStr(user))
+                           .line());
 }
 
 void SignIn::login() {
@@ -66,10 +68,10 @@ void SignIn::login() {
         Application::terminateWithoutMainForm();
         return;
     }
-    session_.SendToProxy(LineBuilder("authenticate")
-                             .add("username", login->user)
-                             .add("password", login->password)
-                             .line());
+    proxy_.SendToProxy(LineBuilder("authenticate")
+                           .add("username", login->user)
+                           .add("password", login->password)
+                           .line());
 }
 
 bool SignIn::runUpdate(const std::string& newVersion) {
@@ -77,7 +79,7 @@ bool SignIn::runUpdate(const std::string& newVersion) {
         update_ = std::make_unique<UpdateParts>();
     }
     // A download cut short because the program is ending stops the sign-in as well.
-    return update_->download.run(newVersion, session_.ProxyHost()) || Application::terminated();
+    return update_->download.run(newVersion, connection_.ProxyHost()) || Application::terminated();
 }
 
 LineEnd SignIn::onAuthStatus(const ParamList& line) {
@@ -86,8 +88,8 @@ LineEnd SignIn::onAuthStatus(const ParamList& line) {
     }
     const std::string level = GetParamValue(line, "authstatus");
     if (level == "0") {
-        classroom_.clearClientList();
-        authLevel_ = 0;
+        clientList_.clearClientList();
+        authLevel_ = kNotSignedIn;
         view_.showAuthLevel(authLevel_);
         view_.showUserName({});
         if (!loginPrompted_) {
@@ -98,12 +100,12 @@ LineEnd SignIn::onAuthStatus(const ParamList& line) {
         }
         showMessageBox(QStringLiteral("Die Anmeldung am Proxy ist fehlgeschlagen!"));
     } else {
-        authLevel_ = level == "1" ? 1 : 2;
+        authLevel_ = level == "1" ? kTeacher : kAdministrator;
         view_.showAuthLevel(authLevel_);
     }
     view_.showUserName(HexStrToStr(GetParamValue(line, "username")));
-    classroom_.clearClientList();
-    classroom_.RequestClientList();
+    clientList_.clearClientList();
+    clientList_.RequestClientList();
     return LineEnd::ProcessEvents;
 }
 

@@ -7,19 +7,21 @@
 #include <string>
 #include <vector>
 
+#include "connection/auth_level.h"
 #include "connection/dispatch_table.h"
 
 class QWidget;
 
 namespace pallidor {
 
-class Classroom;
-class ProxySession;
+class ClientListRequests;
+class LineSink;
+class ProxyConnection;
 
 // What the sign-in shows in the main window.
 class SignInView {
 public:
-    // The level's panel and the administrator's menu: 0 not signed in, 1 teacher, 2 admin.
+    // The level's panel and the administrator's menu, for a level of auth_level.h.
     virtual void showAuthLevel(int level) = 0;
     // The signed-in user's name (wire text), empty to clear it.
     virtual void showUserName(const std::string& name) = 0;
@@ -30,9 +32,10 @@ protected:
 
 class SignIn {
 public:
-    // `programFile` is the program whose version the request names.
-    SignIn(ProxySession& session, Classroom& classroom, SignInView& view, std::string programFile,
-           QWidget* dialogParent);
+    // `programFile` is the program whose version the request names; the update is fetched
+    // from `connection`'s host.
+    SignIn(LineSink& proxy, const ProxyConnection& connection, ClientListRequests& clientList,
+           SignInView& view, std::string programFile, QWidget* dialogParent);
     ~SignIn();
 
     // "authstatus".
@@ -60,8 +63,9 @@ private:
     // or the program is ending).
     bool runUpdate(const std::string& newVersion);
 
-    ProxySession& session_;
-    Classroom& classroom_;
+    LineSink& proxy_;
+    const ProxyConnection& connection_;
+    ClientListRequests& clientList_;
     SignInView& view_;
     std::string programFile_;
     QWidget* dialogParent_;
@@ -69,7 +73,7 @@ private:
     std::unique_ptr<UpdateParts> update_;
     bool loginPrompted_ = false;  // LoginPrompted: the login dialog was offered by itself
     bool loginCancelled_ = false;
-    int authLevel_ = 0;  // AuthLevel
+    int authLevel_ = kNotSignedIn;  // AuthLevel
 };
 
 }  // namespace pallidor

@@ -40,10 +40,10 @@ protected:
     ~QuitRequest() = default;
 };
 
-// The to-do step at the end of every "refresh": sends the queued actions to the listed rows,
-// empties the queue and ends a "/quit" run. Rows whose IP cannot be sent are left out; that
-// is reported once, by UnsendableField, after everything else is done.
-void runToDoActions(ToDoQueue& queue, const std::vector<ClientEntry>& rows, LineSink& sender,
+// The to-do step at the end of every "refresh": sends the queued actions to the rows the
+// roster lists, empties the queue and ends a "/quit" run. Rows whose IP cannot be sent are
+// left out; that is reported once, by UnsendableField, after everything else is done.
+void runToDoActions(ToDoQueue& queue, const ClientRoster& roster, LineSink& sender,
                     bool quitAfterActions, QuitRequest& quit);
 
 }  // namespace pallidor

@@ -14,7 +14,7 @@ constexpr std::chrono::milliseconds kReportInterval{16};
 
 }  // namespace
 
-ClientListModel::ClientListModel(ClientRoster& roster, QObject* parent)
+ClientListModel::ClientListModel(const ClientRoster& roster, QObject* parent)
     : QAbstractTableModel(parent), roster_(roster) {
     reportTimer_.setSingleShot(true);
     reportTimer_.setInterval(kReportInterval);

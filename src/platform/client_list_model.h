@@ -16,7 +16,7 @@ class ClientListModel final : public QAbstractTableModel, public RosterListener 
 public:
     enum Column { IpColumn, ComputerNameColumn, UserNameColumn, LockedColumn, ColumnCount };
 
-    explicit ClientListModel(ClientRoster& roster, QObject* parent = nullptr);
+    explicit ClientListModel(const ClientRoster& roster, QObject* parent = nullptr);
     ~ClientListModel() override;
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -46,7 +46,7 @@ private:
     // Reports the gathered rows, if any.
     void reportChanges();
 
-    ClientRoster& roster_;
+    const ClientRoster& roster_;
     int holds_ = 0;
     int firstChanged_ = -1;  // the gathered rows, -1 for none
     int lastChanged_ = -1;

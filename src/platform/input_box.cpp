@@ -26,8 +26,4 @@ std::optional<QString> showInputBox(const QString& caption, const QString& promp
     return box.textValue();
 }
 
-QInputDialog* openInputBox() {
-    return qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
-}
-
 }  // namespace pallidor

@@ -5,16 +5,11 @@
 #include <QString>
 #include <optional>
 
-class QInputDialog;
-
 namespace pallidor {
 
 inline constexpr int kInputBoxMaxLength = 255;
 
 std::optional<QString> showInputBox(const QString& caption, const QString& prompt,
                                     const QString& text = {});
-
-// The box while it is open (the active modal widget), or null: for tests that answer it.
-QInputDialog* openInputBox();
 
 }  // namespace pallidor

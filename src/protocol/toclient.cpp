@@ -27,7 +27,7 @@ ToClientEnvelope toSendableClients(const std::vector<std::string>& destinations,
     return ToClientEnvelope{toClientLine(sendable, command), leftOut};
 }
 
-void reportLeftOut(bool leftOut) {
+void throwIfLeftOut(bool leftOut) {
     if (leftOut) {
         throwUnsendable();
     }

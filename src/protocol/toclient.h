@@ -22,7 +22,7 @@ struct ToClientEnvelope {
 ToClientEnvelope toSendableClients(const std::vector<std::string>& destinations,
                                    std::string_view command);
 // Throws UnsendableField when destinations were left out, once the line went to the others.
-void reportLeftOut(bool leftOut);
+void throwIfLeftOut(bool leftOut);
 
 // Auto-lock form for a computer newly listed while locking all is in force.
 std::string autoLockLine(std::string_view ip);

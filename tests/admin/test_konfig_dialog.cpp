@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "fake_proxy_connection.h"
 #include "konfig_fakes.h"
 #include "protocol/errors.h"
 
@@ -170,12 +171,13 @@ TEST_P(OkButton, StoresSetsTheHostAndSendsTheLists) {
     }
     k.dialogs.answers = {std::string("PC-B")};
     k.rules.invisible.cmdPCAddClick();
-    std::string proxyHost = "old";
+    testsupport::FakeProxyConnection connection;
+    connection.host = "old";
 
-    EXPECT_EQ(k.rules.cmdOKClick(proxyHost), c.closes);
+    EXPECT_EQ(k.rules.cmdOKClick(connection), c.closes);
     EXPECT_EQ(k.settings.written, c.written);
     EXPECT_EQ(k.sink.lines, c.lines);
-    EXPECT_EQ(proxyHost, c.closes ? c.proxy : "old");
+    EXPECT_EQ(connection.host, c.closes ? c.proxy : "old");
     if (c.closes) {
         EXPECT_EQ(k.settings.values["Proxy"], c.proxy);
         EXPECT_EQ(k.settings.values["screenshotsize"], "1024");
@@ -211,21 +213,21 @@ TEST(OkButton, StoresTheSelectedLocalRoomOrNoneOnceTheRoomListArrived) {
     Konfig k;
     k.view.proxyText = "p";
     k.settings.values["selectedroom"] = "Raum 9";
-    std::string host;
-    k.rules.cmdOKClick(host);
+    testsupport::FakeProxyConnection connection;
+    k.rules.cmdOKClick(connection);
     EXPECT_EQ(k.settings.values.at("selectedroom"), "Raum 9");
     k.rules.rooms.sendSubclassList(SplitQueryLine(kRoomListReply));
-    k.rules.cmdOKClick(host);
+    k.rules.cmdOKClick(connection);
     EXPECT_EQ(k.settings.values.at("selectedroom"), "");
     k.view.selectLocalRoom(2);
-    k.rules.cmdOKClick(host);
+    k.rules.cmdOKClick(connection);
     EXPECT_EQ(k.settings.values.at("selectedroom"), "Raum 2");
     // A room list whose count is no number fills nothing, in a dialog not yet filled either.
     Konfig early;
     early.view.proxyText = "p";
     EXPECT_THROW(early.rules.rooms.sendSubclassList(SplitQueryLine("action,sendsubclasslist")),
                  pallidor::ConversionError);
-    early.rules.cmdOKClick(host);
+    early.rules.cmdOKClick(connection);
     EXPECT_EQ(early.settings.values.count("selectedroom"), 0u);
 }
 
@@ -236,10 +238,11 @@ TEST(OkButton, AFailedWriteKeepsWhatWasWrittenAndStaysOpen) {
     k.rules.rooms.sendSubclassList(SplitQueryLine(kRoomListReply));
     k.sink.lines.clear();
     k.settings.refused = {"screenshotsize"};
-    std::string host = "old";
-    EXPECT_THROW(k.rules.cmdOKClick(host), pallidor::ConsoleError);
+    testsupport::FakeProxyConnection connection;
+    connection.host = "old";
+    EXPECT_THROW(k.rules.cmdOKClick(connection), pallidor::ConsoleError);
     EXPECT_EQ(k.settings.written, (std::vector<std::string>{"Proxy", "selectedroom"}));
-    EXPECT_EQ(host, "old");
+    EXPECT_EQ(connection.host, "old");
     EXPECT_TRUE(k.sink.lines.empty());
 }
 

@@ -18,6 +18,7 @@
 
 #include "admin/uniKonfig.h"
 #include "app/console_start.h"
+#include "fake_proxy_connection.h"
 #include "modal_script.h"
 #include "named_child.h"
 #include "platform/input_box.h"
@@ -315,8 +316,8 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
 TEST_F(KonfigWindow, ClickOnTheRowSelectedAlreadyChoosesItAgain) {
     pallidor::RegistrySettings settings;
     testsupport::SentLines sink;
-    std::string host;
-    TfrmKonfig dialog(sink, settings, host);
+    testsupport::FakeProxyConnection connection;
+    TfrmKonfig dialog(sink, settings, connection);
     dialog.FormCreate();
     dialog.show();
     dialog.rules().users.sendUsers(pallidor::SplitQueryLine(
@@ -357,7 +358,7 @@ TEST_F(KonfigWindow, InputBoxLimitsItsLineAndNamesItsButtons) {
     int maxLength = 0;
     ModalScript script;
     script.then(ModalMatch::inputBox(QStringLiteral("C")), [&](QWidget*) {
-        QInputDialog* box = pallidor::openInputBox();
+        auto* box = qobject_cast<QInputDialog*>(QApplication::activeModalWidget());
         ASSERT_NE(box, nullptr);
         ok = box->okButtonText();
         cancel = box->cancelButtonText();

@@ -3,9 +3,11 @@
 // quit request lands in one log, in order.
 
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
+#include "connection/client_roster.h"
 #include "connection/command_line.h"
 #include "sent_lines.h"
 
@@ -38,6 +40,15 @@ inline ClientEntry row(const std::string& ip, const std::string& computerName) {
     row.ip = ip;
     row.computerName = computerName;
     return row;
+}
+
+// A roster listing `rows`, in the order of their names.
+inline std::unique_ptr<ClientRoster> rosterOf(const std::vector<ClientEntry>& rows) {
+    auto roster = std::make_unique<ClientRoster>();
+    for (const ClientEntry& entry : rows) {
+        roster->UpdateClient(entry.ip, entry.computerName, entry.userName, entry.locked);
+    }
+    return roster;
 }
 
 }  // namespace pallidor::testing

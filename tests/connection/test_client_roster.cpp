@@ -10,9 +10,18 @@
 namespace pallidor {
 namespace {
 
+// The rows in display order.
+std::vector<ClientEntry> rowsOf(const ClientRoster& roster) {
+    std::vector<ClientEntry> rows;
+    for (int index = 0; index < roster.rowCount(); ++index) {
+        rows.push_back(roster.row(index));
+    }
+    return rows;
+}
+
 std::vector<std::string> names(const ClientRoster& roster) {
     std::vector<std::string> names;
-    for (const ClientEntry& row : roster.rows()) {
+    for (const ClientEntry& row : rowsOf(roster)) {
         names.push_back(row.computerName);
     }
     return names;
@@ -20,7 +29,7 @@ std::vector<std::string> names(const ClientRoster& roster) {
 
 std::vector<std::string> ips(const ClientRoster& roster) {
     std::vector<std::string> ips;
-    for (const ClientEntry& row : roster.rows()) {
+    for (const ClientEntry& row : rowsOf(roster)) {
         ips.push_back(row.ip);
     }
     return ips;
@@ -275,7 +284,7 @@ TEST(ClientRoster, MatchesThePlainListOverSeededChanges) {
         }
         if (step % 50 == 0 || what == 9) {
             const std::vector<ClientEntry> expected = plain.sorted();
-            ASSERT_EQ(described(roster.rows()), described(expected)) << "after step " << step;
+            ASSERT_EQ(described(rowsOf(roster)), described(expected)) << "after step " << step;
             for (int row = 0; row < static_cast<int>(expected.size()); ++row) {
                 ASSERT_EQ(roster.indexOf(expected[static_cast<std::size_t>(row)].ip), row);
             }
@@ -306,7 +315,7 @@ TEST(ClientRoster, RebuildOrdersArbitraryNamesAsThePlainList) {
                 plain.update(entry);
             }
         }
-        ASSERT_EQ(described(roster.rows()), described(plain.sorted())) << size << " rows";
+        ASSERT_EQ(described(rowsOf(roster)), described(plain.sorted())) << size << " rows";
     }
 }
 

@@ -9,6 +9,7 @@ namespace pallidor {
 namespace {
 
 using testing::FakeConsole;
+using testing::rosterOf;
 using testing::row;
 using Log = std::vector<std::string>;
 
@@ -125,7 +126,7 @@ class NestedRefresh : public ::testing::Test {
 protected:
     void SetUp() override {
         console_.insideMessageBox = [this] {
-            runToDoActions(queue_, rows_, console_, options_.quitAfterActions, console_);
+            runToDoActions(queue_, *roster_, console_, options_.quitAfterActions, console_);
         };
     }
     void read(const std::vector<std::string>& args) {
@@ -135,7 +136,8 @@ protected:
     FakeConsole console_;
     CommandLineOptions options_;
     ToDoQueue queue_;
-    std::vector<ClientEntry> rows_ = {row("10.0.0.1", "PC1"), row("10.0.0.2", "PC2")};
+    std::unique_ptr<ClientRoster> roster_ =
+        rosterOf({row("10.0.0.1", "PC1"), row("10.0.0.2", "PC2")});
     const std::string lockAll_ = toClientLine({"10.0.0.1", "10.0.0.2"}, "action|lock");
 };
 
@@ -145,7 +147,7 @@ TEST_F(NestedRefresh, SendsOnlyWhatWasQueuedAndTheRestAtTheNextRefresh) {
     EXPECT_EQ(queue_.actions(), (std::vector<ToDoAction>{{"unlock", "PC1", ""}}));
 
     console_.log.clear();
-    runToDoActions(queue_, rows_, console_, options_.quitAfterActions, console_);
+    runToDoActions(queue_, *roster_, console_, options_.quitAfterActions, console_);
     EXPECT_EQ(console_.log, (Log{toClientLine({"10.0.0.1"}, "action|unlock")}));
 }
 

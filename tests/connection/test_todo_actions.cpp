@@ -9,6 +9,7 @@ namespace pallidor {
 namespace {
 
 using testing::FakeConsole;
+using testing::rosterOf;
 using testing::row;
 using Log = std::vector<std::string>;
 
@@ -27,7 +28,7 @@ TEST_P(DestinationTable, SendsToTheRowsItNames) {
     FakeConsole console;
     ToDoQueue queue;
     queue.push({"lock", GetParam().destination, ""});
-    runToDoActions(queue, kRows, console, false, console);
+    runToDoActions(queue, *rosterOf(kRows), console, false, console);
     EXPECT_EQ(console.log, GetParam().lines);
 }
 
@@ -52,7 +53,7 @@ TEST(ToDoStep, AllOnAnEmptyListSendsCountZero) {
     FakeConsole console;
     ToDoQueue queue;
     queue.push({"unlock", "all", ""});
-    runToDoActions(queue, {}, console, false, console);
+    runToDoActions(queue, ClientRoster(), console, false, console);
     EXPECT_EQ(console.log, (Log{toClientLine({}, "action|unlock")}));
     EXPECT_NE(console.log[0].find("ClientCount,0"), std::string::npos);
 }
@@ -63,21 +64,21 @@ TEST(ToDoStep, SendsInQueueOrderOnceThenEnds) {
     queue.push({"message", "PC01", "|message|48616C6C6F"});
     queue.push({"unlock", "pc01", ""});
     queue.push({"unlock", "nobody", ""});
-    runToDoActions(queue, kRows, console, true, console);
+    runToDoActions(queue, *rosterOf(kRows), console, true, console);
     const std::string message = toClientLine({"10.0.0.1"}, "action|message|message|48616C6C6F");
     EXPECT_EQ(console.log, (Log{message, toClientLine({"10.0.0.1"}, "action|unlock"), "quit"}));
     EXPECT_EQ(message.find("allowanswer"), std::string::npos);
     EXPECT_TRUE(queue.actions().empty());
 
     console.log.clear();
-    runToDoActions(queue, kRows, console, false, console);
+    runToDoActions(queue, *rosterOf(kRows), console, false, console);
     EXPECT_TRUE(console.log.empty());
 }
 
 TEST(ToDoStep, QuitRunEndsWithoutActions) {
     FakeConsole console;
     ToDoQueue queue;
-    runToDoActions(queue, kRows, console, true, console);
+    runToDoActions(queue, *rosterOf(kRows), console, true, console);
     EXPECT_EQ(console.log, (Log{"quit"}));
 }
 

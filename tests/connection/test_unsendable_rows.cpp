@@ -12,6 +12,7 @@ namespace pallidor {
 namespace {
 
 using testing::FakeConsole;
+using testing::rosterOf;
 using testing::row;
 using Log = std::vector<std::string>;
 
@@ -26,7 +27,7 @@ TEST(UnsendableRows, AllRowsLineGoesToTheOthersAndTheRunEndsBeforeOneReport) {
     queue.push({"message", "ALL", "|message|6869"});
     queue.push({"unlock", "pc02", ""});
     queue.push({"unlock", "PC03", ""});
-    EXPECT_THROW(runToDoActions(queue, kRows, console, true, console), UnsendableField);
+    EXPECT_THROW(runToDoActions(queue, *rosterOf(kRows), console, true, console), UnsendableField);
     EXPECT_EQ(console.log,
               (Log{toClientLine({"10.0.0.1", "10.0.0.3"}, "action|lock"),
                    toClientLine({"10.0.0.1", "10.0.0.3"}, "action|message|message|6869"),

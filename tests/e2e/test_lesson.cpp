@@ -354,11 +354,13 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
             {"action,toclient,clientcount,1,clientdst0,127.0.0.1,clientdata0,action|"
              "sendscreenshot"});
         EXPECT_EQ(sendByTftp(path("sent.jpg")), 0);
+        auto* screenCapture =
+            testsupport::namedChild<TfrmScreenCapture>(*window_, "frmScreenCapture");
         ASSERT_TRUE(waitFor(QStringLiteral("the screenshot window"),
-                            [] { return frmScreenCapture->isVisible(); }));
-        EXPECT_EQ(frmScreenCapture->centralWidget()->size(), QSize(800, 600));
-        frmScreenCapture->askSaveFileName = [this] { return path("saved.jpg"); };
-        frmScreenCapture->mnuSaveImageClick();
+                            [&] { return screenCapture->isVisible(); }));
+        EXPECT_EQ(screenCapture->centralWidget()->size(), QSize(800, 600));
+        screenCapture->askSaveFileName = [this] { return path("saved.jpg"); };
+        screenCapture->mnuSaveImageClick();
         EXPECT_EQ(readAll(path("saved.jpg")), readAll(path("sent.jpg")));
     }
     {

@@ -21,6 +21,10 @@ class Screenshot : public ConsoleTest {
 protected:
     Screenshot() : ConsoleTest("127.0.0.23") {}
 
+    pallidor::TfrmScreenCapture* screenCapture() const {
+        return testsupport::namedChild<pallidor::TfrmScreenCapture>(*window_, "frmScreenCapture");
+    }
+
     static QByteArray patternJpeg(int width, int height) {
         QImage picture(width, height, QImage::Format_RGB32);
         for (int y = 0; y < height; ++y) {
@@ -76,14 +80,14 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
     EXPECT_NE(sendByTftp(source, QStringLiteral("Screenshot.jpg")), 0);  // name is exact
     EXPECT_EQ(sendByTftp(source), 0);
     ASSERT_TRUE(waitFor(QStringLiteral("the screenshot window"),
-                        [] { return pallidor::frmScreenCapture->isVisible(); }));
-    EXPECT_EQ(pallidor::frmScreenCapture->centralWidget()->size(), QSize(640, 480));
+                        [&] { return screenCapture()->isVisible(); }));
+    EXPECT_EQ(screenCapture()->centralWidget()->size(), QSize(640, 480));
     // Accepted once per request.
     EXPECT_NE(sendByTftp(source), 0);
 
     const QString saved = dir.filePath(QStringLiteral("saved.jpg"));
-    pallidor::frmScreenCapture->askSaveFileName = [&] { return saved; };
-    pallidor::frmScreenCapture->mnuSaveImageClick();
+    screenCapture()->askSaveFileName = [&] { return saved; };
+    screenCapture()->mnuSaveImageClick();
     QFile result(saved);
     ASSERT_TRUE(result.open(QIODevice::ReadOnly));
     EXPECT_EQ(result.readAll(), jpeg);
@@ -92,10 +96,10 @@ TEST_F(Screenshot, TheFocusedComputerIsAskedAndItsPictureIsShownAndSavedUnchange
 // A save that fails, chosen from the window's menu by keys, shows its error over that window.
 TEST_F(Screenshot, AFailedSaveShowsItsErrorOverTheScreenshotWindow) {
     start();
-    pallidor::frmScreenCapture->showScreenshot(patternJpeg(64, 48).toStdString(), settings_);
-    ASSERT_TRUE(QTest::qWaitForWindowActive(pallidor::frmScreenCapture));
+    screenCapture()->showScreenshot(patternJpeg(64, 48).toStdString(), settings_);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(screenCapture()));
     QTemporaryDir dir;
-    pallidor::frmScreenCapture->askSaveFileName = [&] { return dir.path(); };  // not a file
+    screenCapture()->askSaveFileName = [&] { return dir.path(); };  // not a file
     QString error;
     const QWidget* owner = nullptr;
     modals_.then(testsupport::ModalMatch::messageBox(), [&](QWidget* box) {
@@ -103,7 +107,7 @@ TEST_F(Screenshot, AFailedSaveShowsItsErrorOverTheScreenshotWindow) {
         owner = box->parentWidget();
         QTest::keyClick(box, Qt::Key_Return);
     });
-    QTest::keyClick(pallidor::frmScreenCapture, Qt::Key_D, Qt::AltModifier);
+    QTest::keyClick(screenCapture(), Qt::Key_D, Qt::AltModifier);
     ASSERT_TRUE(waitFor(QStringLiteral("the menu \"Datei\""),
                         [] { return QApplication::activePopupWidget() != nullptr; }));
     // The menu opens with "Bild speichern" marked (S would move on to "Fenster schließen").
@@ -111,7 +115,7 @@ TEST_F(Screenshot, AFailedSaveShowsItsErrorOverTheScreenshotWindow) {
     EXPECT_TRUE(modals_.waitDone());
     EXPECT_TRUE(error.contains(QStringLiteral("kann nicht erstellt werden")))
         << error.toStdString();
-    EXPECT_EQ(owner, pallidor::frmScreenCapture);
+    EXPECT_EQ(owner, screenCapture());
 }
 
 }  // namespace

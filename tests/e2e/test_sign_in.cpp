@@ -55,7 +55,6 @@ TEST_F(SignIn, AcceptedAtOnceAnnouncesItselfAndAsksForTheList) {
     EXPECT_TRUE(panel(2).startsWith(QStringLiteral("Verbunden mit ")));
     EXPECT_TRUE(erweitertEnabled());
     EXPECT_TRUE(testsupport::namedChild<QAction>(*window_, "mnuDateiAnmelden")->isEnabled());
-    EXPECT_EQ(window_->AuthLevel(), 2);
 }
 
 TEST_F(SignIn, AnUnreadableVersionShowsItsErrorAndLeavesTheConnectionPanel) {
@@ -92,7 +91,6 @@ TEST_F(SignIn, CancelledLoginSendsNothingAndAsksForNoList) {
     ASSERT_TRUE(modals_.waitDone());
     ASSERT_TRUE(waitForPanel(0, QStringLiteral("Nicht angemeldet")));
     EXPECT_FALSE(erweitertEnabled());
-    EXPECT_EQ(window_->AuthLevel(), 0);
     // The console sends in order: once it has answered a later status, a line sent after the
     // cancel would have arrived before that answer.
     ASSERT_TRUE(proxy_.sendAuthStatus(reply("1")));
@@ -120,29 +118,29 @@ TEST_F(SignIn, SecondRefusalOnOneConnectionShowsTheFailureAndStillAsksForTheList
 struct LevelCase {
     const char* authstatus;
     const char* panel;
-    int level;
     bool erweitert;
 };
 
-TEST_F(SignIn, EachLevelSetsPanelMenuAndAuthLevel) {
+TEST_F(SignIn, EachLevelSetsPanelAndMenu) {
     startSignedIn();
-    const LevelCase cases[] = {{"1", "Normalbenutzer", 1, false},
-                               {"2", "Administrator", 2, true},
-                               {"", "Administrator", 2, true},
-                               {"7", "Administrator", 2, true}};
+    const LevelCase cases[] = {{"1", "Normalbenutzer", false},
+                               {"2", "Administrator", true},
+                               {"", "Administrator", true},
+                               {"7", "Administrator", true},
+                               {"1", "Normalbenutzer", false}};
     for (const LevelCase& c : cases) {
         proxy_.skipReceivedLines();
         ASSERT_TRUE(proxy_.sendAuthStatus(reply(c.authstatus)));
         ASSERT_TRUE(proxy_.waitForLine("action,refresh")) << c.authstatus;
         EXPECT_EQ(panel(0), QString::fromLatin1(c.panel)) << c.authstatus;
-        EXPECT_EQ(window_->AuthLevel(), c.level) << c.authstatus;
         EXPECT_EQ(erweitertEnabled(), c.erweitert) << c.authstatus;
     }
     // A line without the key counts as administrator too; "Available" is no update offer.
     proxy_.skipReceivedLines();
     ASSERT_TRUE(proxy_.sendLine("action,authstatus,newversion,Available"));
     ASSERT_TRUE(proxy_.waitForLine("action,refresh"));
-    EXPECT_EQ(window_->AuthLevel(), 2);
+    EXPECT_EQ(panel(0), QStringLiteral("Administrator"));
+    EXPECT_TRUE(erweitertEnabled());
 }
 
 TEST_F(SignIn, RefusedConnectionShowsTheErrorAndStaysNotConnected) {
@@ -167,7 +165,7 @@ TEST_F(SignIn, ProxyClosingEmptiesTheListSilentlyAndReconnectSignsInAgain) {
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     EXPECT_FALSE(testsupport::namedChild<QAction>(*window_, "mnuDateiAnmelden")->isEnabled());
     EXPECT_TRUE(erweitertEnabled());
-    EXPECT_EQ(window_->AuthLevel(), 2);  // kept until the next reply
+    EXPECT_EQ(panel(0), QStringLiteral("Administrator"));  // kept until the next reply
 
     // After reconnecting, a refusal offers the login dialog again.
     proxy_.state().authScript = {reply("0")};

@@ -21,6 +21,7 @@
 #include "commands/uniShutdown.h"
 #include "connection/uniLogin.h"
 #include "console_fixture.h"
+#include "fake_proxy_connection.h"
 #include "named_child.h"
 #include "platform/application.h"
 #include "sent_lines.h"
@@ -120,8 +121,10 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
 
     EXPECT_EQ(cutTextsShown(*pallidor::frmAbout), Cut()) << "about";
     pallidor::frmAbout->hide();
-    EXPECT_EQ(cutTextsShown(*pallidor::frmScreenCapture), Cut()) << "screenshot";
-    pallidor::frmScreenCapture->hide();
+    auto* screenCapture =
+        testsupport::namedChild<pallidor::TfrmScreenCapture>(*window_, "frmScreenCapture");
+    EXPECT_EQ(cutTextsShown(*screenCapture), Cut()) << "screenshot";
+    screenCapture->hide();
 
     pallidor::TfrmRun run(window_.get());
     EXPECT_EQ(cutTextsShown(run), Cut()) << "run";
@@ -141,8 +144,8 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
     pallidor::TfrmClientDetails details([](const std::string&) {}, window_.get());
     EXPECT_EQ(cutTextsOnEveryPage(details, *details.PageControl1), Cut()) << "details";
 
-    std::string proxyHost;
-    pallidor::TfrmKonfig konfig(sent, settings_, proxyHost, window_.get());
+    testsupport::FakeProxyConnection connection;
+    pallidor::TfrmKonfig konfig(sent, settings_, connection, window_.get());
     konfig.FormCreate();
     EXPECT_EQ(cutTextsOnEveryPage(konfig, *konfig.PageControl1), Cut()) << "konfig";
     konfig.PageControl1->setCurrentWidget(konfig.tbsUser);

@@ -7,7 +7,7 @@ std::uint64_t sequenceOf(const std::string& userName) {
     return mark == std::string::npos ? 0 : std::stoull(userName.substr(mark + 1));
 }
 
-RosterLedger::RosterLedger(pallidor::ClientRoster& roster, pallidor::RosterListener& model)
+RosterLedger::RosterLedger(const pallidor::ClientRoster& roster, pallidor::RosterListener& model)
     : roster_(roster), model_(model) {
     roster_.setListener(this);
     rebase();

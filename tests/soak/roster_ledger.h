@@ -21,7 +21,7 @@ std::uint64_t sequenceOf(const std::string& userName);
 // view a pass's changed rows together, the ledger sees each update as the roster applies it.
 class RosterLedger : private pallidor::RosterListener {
 public:
-    RosterLedger(pallidor::ClientRoster& roster, pallidor::RosterListener& model);
+    RosterLedger(const pallidor::ClientRoster& roster, pallidor::RosterListener& model);
     // The model hears the roster directly again.
     ~RosterLedger();
     RosterLedger(const RosterLedger&) = delete;
@@ -49,7 +49,7 @@ private:
     void rebase();
     void fault(std::string text);
 
-    pallidor::ClientRoster& roster_;
+    const pallidor::ClientRoster& roster_;
     pallidor::RosterListener& model_;
     int inserting_ = -1;
     std::unordered_map<std::string, std::uint64_t> lastSeen_;

@@ -81,8 +81,7 @@ bool SoakRun::signIn() {
     // listener for the run.
     auto* model = qobject_cast<pallidor::ClientListModel*>(
         testsupport::namedChild<QTreeView>(window_, "lvwClients")->model());
-    ledger_ = std::make_unique<RosterLedger>(const_cast<pallidor::ClientRoster&>(window_.roster()),
-                                             *model);
+    ledger_ = std::make_unique<RosterLedger>(window_.roster(), *model);
     return true;
 }
 
@@ -303,15 +302,17 @@ bool SoakRun::finishScreenshot() {
     }
     // The window shows the picture it saves: saved unchanged, it is this shot's.
     const QString saved = files_.filePath(QStringLiteral("saved.jpg"));
-    pallidor::frmScreenCapture->askSaveFileName = [saved] { return saved; };
+    auto* screenCapture =
+        testsupport::namedChild<pallidor::TfrmScreenCapture>(window_, "frmScreenCapture");
+    screenCapture->askSaveFileName = [saved] { return saved; };
     const auto savedBytes = [&] {
         QFile::remove(saved);
-        pallidor::frmScreenCapture->mnuSaveImageClick();
+        screenCapture->mnuSaveImageClick();
         QFile file(saved);
         return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
     };
     const bool shown =
-        wait([&] { return pallidor::frmScreenCapture->isVisible() && savedBytes() == shotBytes_; },
+        wait([&] { return screenCapture->isVisible() && savedBytes() == shotBytes_; },
              "the screenshot in its window", 5000);
     screenshots_ += shown;
     return shown;
