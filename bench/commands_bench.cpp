@@ -6,7 +6,7 @@
 #include <string>
 #include <vector>
 
-#include "connection/client_roster.h"
+#include "core/classroom/client_roster.h"
 #include "protocol/toclient.h"
 
 namespace {

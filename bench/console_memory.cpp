@@ -12,11 +12,11 @@
 #include <iostream>
 #include <vector>
 
-#include "app/application_setup.h"
 #include "console_start.h"
 #include "console_support.h"
 #include "proxy_lines.h"
 #include "resident_memory.h"
+#include "setup/application_setup.h"
 
 namespace {
 

@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/jpeg_image.h"
+#include "platform/system/jpeg_image.h"
 #include "synthetic_screen.h"
 
 namespace {

@@ -7,8 +7,8 @@
 #include <string>
 #include <vector>
 
-#include "connection/roster_branches.h"
-#include "platform/client_list_model.h"
+#include "core/classroom/roster_branches.h"
+#include "platform/widgets/client_list_model.h"
 #include "protocol/hex_text.h"
 
 namespace {

@@ -25,10 +25,10 @@
 #include <limits>
 #include <vector>
 
-#include "app/application_setup.h"
 #include "console_start.h"
 #include "named_child.h"
-#include "platform/tftp_server.h"
+#include "platform/tftp/tftp_server.h"
+#include "setup/application_setup.h"
 #include "synthetic_screen.h"
 #include "tftp_relay.h"
 #include "virtual_display.h"

@@ -21,7 +21,7 @@
 #include <string>
 #include <vector>
 
-#include "platform/tftp_server.h"
+#include "platform/tftp/tftp_server.h"
 
 namespace {
 

@@ -22,10 +22,10 @@
 #include <unordered_map>
 #include <vector>
 
-#include "app/application_setup.h"
 #include "console_start.h"
 #include "named_child.h"
 #include "proxy_lines.h"
+#include "setup/application_setup.h"
 #include "virtual_display.h"
 
 namespace {

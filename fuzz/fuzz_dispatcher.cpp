@@ -9,8 +9,8 @@
 #include <string>
 #include <vector>
 
-#include "connection/classroom.h"
-#include "connection/dispatch_table.h"
+#include "core/classroom/classroom.h"
+#include "core/dispatch/dispatch_table.h"
 #include "protocol/errors.h"
 #include "protocol/receive_buffer.h"
 

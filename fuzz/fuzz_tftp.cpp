@@ -8,8 +8,8 @@
 #include <cstdlib>
 #include <string>
 
-#include "tftp/tftp_admission.h"
-#include "tftp/tftp_transfer.h"
+#include "core/tftp/tftp_admission.h"
+#include "core/tftp/tftp_transfer.h"
 
 namespace {
 

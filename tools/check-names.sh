@@ -14,9 +14,11 @@ build="${1:-build}"
     exit 2
 }
 
-# Headers only from this tree's src/, never the build directory's (which has a src/ as well).
+# Headers only from this tree's src/, never the generated ones of the build directory (which
+# has a src/ as well). The libraries include src/ through the build's include roots.
+quote() { sed 's/[][\.*^$+?(){}|]/\\&/g' <<< "$1"; }
 root="$(pwd -P)"
-header_filter="^$(sed 's/[][\.*^$+?(){}|]/\\&/g' <<< "$root")/src/"
+header_filter="^($(quote "$root")/src/|$(quote "$(cd "$build" && pwd -P)")/include_roots/)"
 
 # The compiler's warnings are the builds' concern (-w); here only the names count.
 log="$(mktemp)"

@@ -15,7 +15,7 @@
 #include <string>
 #include <string_view>
 
-#include "connection/update_verify.h"
+#include "core/update/update_verify.h"
 
 namespace {
 

@@ -20,17 +20,17 @@
 #include <memory>
 #include <stdexcept>
 
-#include "admin/uniKonfig.h"
-#include "app/application_setup.h"
-#include "app/console_start.h"
-#include "commands/uniScreenCapture.h"
 #include "console_support.h"
 #include "helper_process.h"
 #include "memory_settings.h"
 #include "modal_script.h"
 #include "named_child.h"
-#include "platform/tftp_server.h"
+#include "platform/tftp/tftp_server.h"
+#include "setup/application_setup.h"
 #include "sim_proxy.h"
+#include "ui/admin/uniKonfig.h"
+#include "ui/main/console_start.h"
+#include "ui/screenshots/uniScreenCapture.h"
 
 namespace {
 

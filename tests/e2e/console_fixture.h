@@ -8,13 +8,13 @@
 #include <QProcess>
 #include <memory>
 
-#include "app/console_start.h"
 #include "helper_process.h"
 #include "memory_settings.h"
 #include "modal_script.h"
 #include "named_child.h"
-#include "platform/tftp_server.h"
+#include "platform/tftp/tftp_server.h"
 #include "sim_proxy.h"
+#include "ui/main/console_start.h"
 
 class ConsoleTest : public testing::Test {
 protected:

@@ -2,7 +2,7 @@
 
 #include <iostream>
 
-#include "app/console_start.h"
+#include "ui/main/console_start.h"
 
 namespace soak {
 

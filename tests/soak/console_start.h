@@ -4,9 +4,9 @@
 
 #include <memory>
 
-#include "app/uniMain.h"
 #include "memory_settings.h"
 #include "sim_proxy.h"
+#include "ui/main/uniMain.h"
 
 namespace soak {
 

@@ -10,7 +10,7 @@
 #include <unordered_map>
 #include <vector>
 
-#include "connection/client_roster.h"
+#include "core/classroom/client_roster.h"
 
 namespace soak {
 

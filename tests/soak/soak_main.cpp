@@ -5,9 +5,9 @@
 #include <QApplication>
 #include <iostream>
 
-#include "app/application_setup.h"
 #include "console_start.h"
 #include "console_support.h"
+#include "setup/application_setup.h"
 #include "soak_run.h"
 
 namespace {

@@ -7,11 +7,11 @@
 #include <QLabel>
 #include <map>
 
-#include "app/uniMain.h"
-#include "commands/uniScreenCapture.h"
 #include "named_child.h"
-#include "platform/tftp_server.h"
+#include "platform/tftp/tftp_server.h"
 #include "resident_memory.h"
+#include "ui/main/uniMain.h"
+#include "ui/screenshots/uniScreenCapture.h"
 
 namespace soak {
 namespace {

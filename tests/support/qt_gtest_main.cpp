@@ -8,9 +8,9 @@
 #include <QApplication>
 #include <QTimer>
 
-#include "app/application_setup.h"
 #include "console_support.h"
 #include "modal_script.h"
+#include "setup/application_setup.h"
 #include "watchdog.h"
 
 namespace {

@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-#include "connection/proxy_connection.h"
+#include "core/dispatch/proxy_connection.h"
 
 namespace testsupport {
 

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "connection/settings_store.h"
+#include "core/settings/settings_store.h"
 
 namespace testsupport {
 

@@ -4,7 +4,7 @@
 #include <string>
 #include <vector>
 
-#include "connection/line_sink.h"
+#include "core/dispatch/line_sink.h"
 
 namespace testsupport {
 

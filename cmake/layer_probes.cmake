@@ -1,0 +1,27 @@
+# Each library finds only its own headers and those of the layers beneath it. Every probe is a
+# source that includes one header from a higher layer (or Qt below the platform), built with
+# that library's own settings: the test passes when the compiler cannot find the header.
+# pallidor_layer_probe(<library> <header>)
+function(pallidor_layer_probe library header)
+    string(MAKE_C_IDENTIFIER "layer_probe_${library}_${header}" probe)
+    set(source ${PROJECT_BINARY_DIR}/layer_probes/${probe}.cpp)
+    file(WRITE ${source} "#include <${header}>\n")
+    add_library(${probe} OBJECT EXCLUDE_FROM_ALL ${source})
+    target_link_libraries(${probe} PRIVATE ${library})
+    set_target_properties(${probe} PROPERTIES AUTOMOC OFF)
+    add_test(NAME ${probe}
+        COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target ${probe})
+    # GCC and Clang word a missing header differently.
+    string(REGEX REPLACE "([.+])" "\\\\\\1" pattern ${header})
+    set_tests_properties(${probe} PROPERTIES
+        PASS_REGULAR_EXPRESSION "${pattern}: No such file|'${pattern}' file not found"
+        RESOURCE_LOCK build_tree)
+endfunction()
+
+pallidor_layer_probe(pallidor_protocol core/classroom/classroom.h)
+pallidor_layer_probe(pallidor_core QString)
+pallidor_layer_probe(pallidor_core platform/system/application.h)
+pallidor_layer_probe(pallidor_core ui/session/sign_in.h)
+pallidor_layer_probe(pallidor_platform setup/application_setup.h)
+pallidor_layer_probe(pallidor_platform ui/session/sign_in.h)
+pallidor_layer_probe(pallidor_setup ui/main/uniMain.h)
