@@ -1,6 +1,7 @@
 # Each library finds only its own headers and those of the layers beneath it. Every probe is a
 # source that includes one header from a higher layer (or Qt below the platform), built with
-# that library's own settings: the test passes when the compiler cannot find the header.
+# that library's own settings: it must fail to build, since the compiler cannot find the header.
+# The probes exist in every configuration (`ninja <probe>`); with the tests, each is a test.
 # pallidor_layer_probe(<library> <header>)
 function(pallidor_layer_probe library header)
     string(MAKE_C_IDENTIFIER "layer_probe_${library}_${header}" probe)
@@ -9,6 +10,9 @@ function(pallidor_layer_probe library header)
     add_library(${probe} OBJECT EXCLUDE_FROM_ALL ${source})
     target_link_libraries(${probe} PRIVATE ${library})
     set_target_properties(${probe} PROPERTIES AUTOMOC OFF)
+    if(NOT BUILD_TESTING)
+        return()
+    endif()
     add_test(NAME ${probe}
         COMMAND ${CMAKE_COMMAND} --build ${PROJECT_BINARY_DIR} --target ${probe})
     # GCC and Clang word a missing header differently.
