@@ -408,6 +408,10 @@ ClientRoster::Rebuild::Rebuild(ClientRoster& roster) : roster_(roster) {
     roster_.rebuilding_ = true;
 }
 
+void ClientRoster::Rebuild::restart() {
+    roster_.dropAll();
+}
+
 ClientRoster::Rebuild::~Rebuild() {
     roster_.sortAll();
     roster_.rebuilding_ = false;

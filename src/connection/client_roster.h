@@ -92,6 +92,8 @@ public:
         ~Rebuild();
         Rebuild(const Rebuild&) = delete;
         Rebuild& operator=(const Rebuild&) = delete;
+        // Drops the rows taken so far, for a rebuild that starts over.
+        void restart();
 
     private:
         ClientRoster& roster_;

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -306,11 +307,6 @@ std::string_view ParamIndex::NumberedKey::operator[](int index) const {
 
 namespace {
 
-int keyCount(const ParamIndex& line) {
-    return static_cast<int>(
-        std::min<std::size_t>(line.params().size() / 2, std::numeric_limits<int>::max()));
-}
-
 int countOf(const std::string& text, BadCount bad) {
     if (text.empty() && bad != BadCount::Throws) {
         return 0;
@@ -327,8 +323,14 @@ int countOf(const std::string& text, BadCount bad) {
 
 }  // namespace
 
+int entriesToRead(int count, std::size_t fields) {
+    const int keys =
+        static_cast<int>(std::min<std::size_t>(fields / 2, std::numeric_limits<int>::max()));
+    return std::clamp(count, 0, std::max(kMaxNumberedEntries, keys));
+}
+
 NumberedList::NumberedList(const ParamIndex& line, int count)
-    : line_(line), size_(std::clamp(count, 0, std::max(kMaxNumberedEntries, keyCount(line)))) {}
+    : line_(line), size_(entriesToRead(count, line.params().size())) {}
 
 NumberedList::NumberedList(const ParamIndex& line, std::string_view countKey, BadCount bad)
     : NumberedList(line, countOf(line.value(countKey), bad)) {}
@@ -353,6 +355,96 @@ std::vector<std::string> NumberedList::hexValues(std::string_view key) const {
         entry = HexStrToStr(entry);
     }
     return entries;
+}
+
+bool readEntriesInOrder(const ParamList& line, std::string_view countKey,
+                        std::span<const std::string_view> names, EntryVisitor& visitor) {
+    // Numbers of more digits are not read as numbers: the entries must stay below them.
+    constexpr int kMostEntries = 999'999'999;
+    const std::size_t nameCount = names.size();
+    std::vector<std::string> folded;
+    folded.reserve(nameCount);
+    for (const std::string_view name : names) {
+        folded.push_back(asciiLower(name));
+    }
+    // The proxy writes its keys in lower case: most keys match without folding.
+    const auto isName = [&folded](std::string_view key, std::size_t name) {
+        const std::string& wanted = folded[name];
+        return key.size() == wanted.size() &&
+               (std::memcmp(key.data(), wanted.data(), key.size()) == 0 ||
+                equalFolded(key, wanted));
+    };
+    // Per name, the position of the current index's key plus one; 0 where none.
+    std::vector<std::size_t> keyAt(nameCount, 0);
+    std::vector<std::string_view> values(nameCount);
+    int size = -1;  // until the count is read
+    bool entryKeySeen = false;
+    std::uint32_t current = 0;  // the first index not handed on
+    std::size_t lastName = nameCount - 1;
+    const auto valueAt = [&line](std::size_t keyAtPlusOne) {
+        return keyAtPlusOne != 0 && keyAtPlusOne < line.size() ? line[keyAtPlusOne]
+                                                               : std::string_view();
+    };
+    const auto handOnUpTo = [&](std::uint32_t end) {
+        for (; current < end; ++current) {
+            for (std::size_t k = 0; k < nameCount; ++k) {
+                values[k] = valueAt(std::exchange(keyAt[k], 0));
+            }
+            visitor.entry(values);
+        }
+    };
+    for (std::size_t i = 0; i < line.size(); i += 2) {
+        const std::string_view key = line[i];
+        if (equalFolded(key, countKey)) {
+            if (entryKeySeen) {
+                return false;
+            }
+            try {
+                size = entriesToRead(strToInt(std::string(valueAt(i + 1))), line.size());
+            } catch (const ConversionError&) {
+                return false;
+            }
+            if (size > kMostEntries) {
+                return false;
+            }
+        }
+        NumberedName split{};
+        if (!splitNumbered(key, split)) {
+            continue;
+        }
+        // The names come round in a cycle: the one after the last is tried first.
+        std::size_t name = (lastName + 1) % nameCount;
+        for (std::size_t tried = 0; tried < nameCount && !isName(split.name, name); ++tried) {
+            name = (name + 1) % nameCount;
+        }
+        if (!isName(split.name, name)) {
+            continue;
+        }
+        lastName = name;
+        if (!entryKeySeen) {
+            if (size < 0) {
+                return false;
+            }
+            entryKeySeen = true;
+            visitor.size(size);
+        }
+        if (split.number >= static_cast<std::uint32_t>(size)) {
+            continue;
+        }
+        if (split.number < current || (split.number == current && keyAt[name] != 0)) {
+            return false;
+        }
+        handOnUpTo(split.number);
+        keyAt[name] = i + 1;
+    }
+    if (size < 0) {
+        return false;
+    }
+    if (!entryKeySeen) {
+        visitor.size(size);
+    }
+    handOnUpTo(static_cast<std::uint32_t>(size));
+    return true;
 }
 
 }  // namespace pallidor
