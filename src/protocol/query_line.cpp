@@ -64,27 +64,40 @@ std::size_t plainEnd(const char* text, std::size_t pos, std::size_t size) {
     return pos;
 }
 
-std::size_t countCommas(const char* text, std::size_t size) {
-    std::size_t count = 0;
+// The length of a line up to its first NUL, and the commas before it: one pass over a line
+// that no longer fits the caches.
+struct LineExtent {
+    std::size_t size;
+    std::size_t commas;
+};
+
+LineExtent measureLine(const char* text, std::size_t size) {
+    std::size_t commas = 0;
     std::size_t pos = 0;
 #if defined(__SSE2__)
-    // Sixteen byte counters, each added to at most 255 times before they are summed.
+    // Sixteen byte counters, each added to at most 255 times before they are summed; a block
+    // with a NUL is left to the byte loop.
     const __m128i comma = _mm_set1_epi8(kComma);
     const __m128i zero = _mm_setzero_si128();
-    while (pos + 16 <= size) {
+    bool nulAhead = false;
+    while (!nulAhead && pos + 16 <= size) {
         __m128i counters = zero;
         for (int round = 0; round < 255 && pos + 16 <= size; ++round, pos += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)) != 0) {
+                nulAhead = true;
+                break;
+            }
             counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, comma));
         }
         const __m128i sums = _mm_sad_epu8(counters, zero);
-        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+        commas += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
     }
 #endif
-    for (; pos < size; ++pos) {
-        count += text[pos] == kComma ? 1 : 0;
+    for (; pos < size && text[pos] != '\0'; ++pos) {
+        commas += text[pos] == kComma ? 1 : 0;
     }
-    return count;
+    return LineExtent{pos, commas};
 }
 
 std::size_t skipBlanks(const char* text, std::size_t pos, std::size_t size) {
@@ -174,9 +187,10 @@ bool ParamList::operator==(const ParamList& other) const {
 
 ParamList SplitQueryLine(std::string line) {
     constexpr std::size_t kLongest = std::numeric_limits<std::uint32_t>::max();
-    line.resize(std::min({line.find('\0'), line.size(), kLongest}));
+    const LineExtent extent = measureLine(line.data(), std::min(line.size(), kLongest));
+    line.resize(extent.size);
     ParamList params;
-    params.fields_.reserve(countCommas(line.data(), line.size()) + 1);
+    params.fields_.reserve(extent.commas + 1);
     params.text_ = std::move(line);
     char* const text = params.text_.data();
     const auto field = [](std::size_t at, std::size_t length) {

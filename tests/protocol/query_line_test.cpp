@@ -34,6 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"action,message,text,a b", {"action", "message", "text", "a", "b"}},
         SplitCase{"a\r\nb\nc", {"a", "b", "c"}}, SplitCase{std::string("a,b\0,c", 6), {"a", "b"}},
         SplitCase{std::string("\"a\0\"", 4), {""}},
+        // A NUL in the middle of a long line and one at the start of its second block.
+        SplitCase{std::string("0123456789abcde,0123456789,c\0,d,e,f,g,h", 40),
+                  {"0123456789abcde", "0123456789", "c"}},
+        SplitCase{std::string("0123456789,bcdef\0,0123456789,abc", 33), {"0123456789", "bcdef"}},
         SplitCase{"\xC4\xFF,\x80", {"\xC4\xFF", "\x80"}}));
 
 TEST(AsciiLower, FoldsOnlyAsciiLetters) {
