@@ -198,7 +198,11 @@ ParamList SplitQueryLine(std::string line) {
     };
     const std::size_t size = params.text_.size();
     std::size_t pos = skipBlanks(text, 0, size);
+    // Each field's end is searched from the last one's, so a long line waits on every cache
+    // line it reaches: the text is fetched a little ahead.
+    constexpr std::size_t kFetchAhead = 512;
     while (pos < size) {
+        __builtin_prefetch(text + std::min(pos + kFetchAhead, size));
         if (text[pos] == kQuote) {
             const std::size_t at = pos + 1;
             const std::size_t length = unquote(text, pos, size);
@@ -407,7 +411,10 @@ bool readEntriesInOrder(const ParamList& line, std::string_view countKey,
             visitor.entry(values);
         }
     };
+    // The keys' text is fetched a few keys ahead, as in the split.
+    constexpr std::size_t kFetchAhead = 32;
     for (std::size_t i = 0; i < line.size(); i += 2) {
+        __builtin_prefetch(line[std::min(i + kFetchAhead, line.size() - 1)].data());
         const std::string_view key = line[i];
         if (equalFolded(key, countKey)) {
             if (entryKeySeen) {
