@@ -1,15 +1,20 @@
 // Resident memory and list times of the running console with a large class listed: the real
 // main window, offscreen, filled by full lists from the simulated proxy. Prints VmRSS before
 // the first list and once it is shown, the peak while it is handled, and how long the first
-// list after signing in takes against later ones of the same size.
-// PALLIDOR_MEMORY_COMPUTERS sets the class size (10,000 by default).
+// list after signing in takes against later ones of the same size. A console lists its first
+// list once, so each figure is the median over consoles started afresh, each in a process of
+// its own. PALLIDOR_MEMORY_COMPUTERS sets the class size (10,000 by default),
+// PALLIDOR_MEMORY_RUNS the number of consoles (7).
 
 #include <malloc.h>
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QProcess>
 #include <algorithm>
 #include <iostream>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include "console_start.h"
@@ -23,6 +28,11 @@ namespace {
 constexpr long kLimitMb = 150;
 constexpr int kLaterLists = 5;
 const char* const kAddress = "127.0.0.41";
+// Set in the environment of the process that runs one console.
+const char* const kOneConsole = "PALLIDOR_MEMORY_ONE_CONSOLE";
+// How one console's figures travel to the process that gathers them.
+const char* const kFiguresTag = "console_memory-figures:";
+constexpr int kConsoleTimeoutMs = 300000;
 
 double megabytes(long kilobytes) {
     return kilobytes / 1024.0;
@@ -36,9 +46,8 @@ QByteArray listLine(std::vector<simproxy::SimComputer> computers, std::string_vi
     return QByteArray::fromStdString(simproxy::refreshLine(computers) + "\r\n");
 }
 
-}  // namespace
-
-int main(int argc, char** argv) {
+// One console from its start to its later lists; prints its figures on one line.
+int oneConsole(int argc, char** argv) {
     testsupport::useOffscreenPlatform();
     QApplication app(argc, argv);
     pallidor::setUpApplication();
@@ -105,17 +114,95 @@ int main(int argc, char** argv) {
     std::sort(laterMs.begin(), laterMs.end());
     const double laterMedianMs = laterMs[laterMs.size() / 2];
 
-    std::cout << "console_memory: signed in, empty list: " << megabytes(emptyKb) << " MB\n"
-              << "console_memory: " << computers << " computers listed: " << megabytes(listedKb)
-              << " MB resident (limit " << kLimitMb << " MB), "
-              << (listedKb - emptyKb) * 1024.0 / computers << " bytes per computer\n";
-    if (peakKnown) {
-        std::cout << "console_memory: peak while the first list was handled: " << megabytes(peakKb)
-                  << " MB, " << static_cast<double>(peakKb) / listedKb
+    std::cout << kFiguresTag << " " << emptyKb << " " << listedKb << " "
+              << (peakKnown ? peakKb : -1) << " " << firstMs << " " << laterMedianMs << "\n";
+    return 0;
+}
+
+struct ConsoleFigures {
+    double emptyKb = 0;
+    double listedKb = 0;
+    double peakKb = -1;
+    double firstMs = 0;
+    double laterMs = 0;
+};
+
+// The figures of one console run in a process of its own, or false when it failed.
+bool runConsole(ConsoleFigures& figures) {
+    QProcess console;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(kOneConsole), QStringLiteral("1"));
+    console.setProcessEnvironment(environment);
+    console.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    console.start(QCoreApplication::applicationFilePath(), {});
+    if (!console.waitForFinished(kConsoleTimeoutMs) || console.exitCode() != 0) {
+        std::cerr << "a console run failed\n";
+        return false;
+    }
+    std::istringstream output(console.readAllStandardOutput().toStdString());
+    for (std::string word; output >> word;) {
+        if (word == kFiguresTag) {
+            return static_cast<bool>(output >> figures.emptyKb >> figures.listedKb >>
+                                     figures.peakKb >> figures.firstMs >> figures.laterMs);
+        }
+    }
+    std::cerr << "a console run printed no figures\n";
+    return false;
+}
+
+struct Spread {
+    double median;
+    double least;
+    double most;
+};
+
+Spread spreadOf(const std::vector<ConsoleFigures>& runs, double ConsoleFigures::*figure) {
+    std::vector<double> values;
+    for (const ConsoleFigures& run : runs) {
+        values.push_back(run.*figure);
+    }
+    std::sort(values.begin(), values.end());
+    return Spread{values[values.size() / 2], values.front(), values.back()};
+}
+
+std::ostream& operator<<(std::ostream& out, const Spread& spread) {
+    return out << spread.median << " (" << spread.least << " to " << spread.most << ")";
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (qEnvironmentVariableIsSet(kOneConsole)) {
+        return oneConsole(argc, argv);
+    }
+    QCoreApplication app(argc, argv);
+    const int computers = soak::positiveSetting("PALLIDOR_MEMORY_COMPUTERS", 10000);
+    const int consoles = soak::positiveSetting("PALLIDOR_MEMORY_RUNS", 7);
+    std::vector<ConsoleFigures> runs(static_cast<std::size_t>(consoles));
+    for (ConsoleFigures& run : runs) {
+        if (!runConsole(run)) {
+            return 1;
+        }
+    }
+    const Spread empty = spreadOf(runs, &ConsoleFigures::emptyKb);
+    const Spread listed = spreadOf(runs, &ConsoleFigures::listedKb);
+    const Spread first = spreadOf(runs, &ConsoleFigures::firstMs);
+    const Spread later = spreadOf(runs, &ConsoleFigures::laterMs);
+    std::cout << "console_memory: medians (least to most) of " << consoles
+              << " consoles, each started afresh\n"
+              << "console_memory: signed in, empty list: " << megabytes(empty.median) << " MB\n"
+              << "console_memory: " << computers
+              << " computers listed: " << megabytes(listed.median) << " MB resident (limit "
+              << kLimitMb << " MB), " << (listed.median - empty.median) * 1024.0 / computers
+              << " bytes per computer\n";
+    if (runs.front().peakKb >= 0) {
+        const Spread peak = spreadOf(runs, &ConsoleFigures::peakKb);
+        std::cout << "console_memory: peak while the first list was handled: "
+                  << megabytes(peak.median) << " MB, " << peak.median / listed.median
                   << " times the resident size after it\n";
     }
-    std::cout << "console_memory: first list after signing in " << firstMs
-              << " ms, later lists of the same size " << laterMedianMs << " ms (median of "
-              << kLaterLists << "), ratio " << firstMs / laterMedianMs << "\n";
-    return megabytes(listedKb) < kLimitMb ? 0 : 1;
+    std::cout << "console_memory: first list after signing in " << first
+              << " ms, later lists of the same size " << later << " ms (each console's median of "
+              << kLaterLists << "), ratio " << first.median / later.median << "\n";
+    return megabytes(listed.median) < kLimitMb ? 0 : 1;
 }

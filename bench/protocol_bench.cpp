@@ -2,8 +2,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <array>
 #include <cstring>
+#include <span>
 #include <string>
+#include <string_view>
 
 #include "protocol/hex_text.h"
 #include "protocol/query_line.h"
@@ -24,9 +27,22 @@ std::string refreshLine(int computers) {
     return line;
 }
 
-// The line is split and every entry read as the "refresh" branch reads it. Each pass gets
-// the line as the receive buffer hands it over: its own copy, made outside the timing.
+// Adds up the sizes of the entries handed on.
+struct EntrySizes final : pallidor::EntryVisitor {
+    void size(int) override {}
+    void entry(std::span<const std::string_view> values) override {
+        for (const std::string_view value : values) {
+            total += value.size();
+        }
+    }
+    std::size_t total = 0;
+};
+
+// The line is split and every entry read as the "refresh" branch reads it: in one pass, the
+// keys coming in the proxy's order. Each pass gets the line as the receive buffer hands it
+// over: its own copy, made outside the timing.
 void BM_ReadRefreshLine(benchmark::State& state) {
+    constexpr std::array<std::string_view, 4> kNames = {"username", "locked", "computername", "ip"};
     const int computers = static_cast<int>(state.range(0));
     const std::string line = refreshLine(computers);
     for (auto _ : state) {
@@ -34,18 +50,11 @@ void BM_ReadRefreshLine(benchmark::State& state) {
         std::string received = line;
         state.ResumeTiming();
         const pallidor::ParamList params = pallidor::SplitQueryLine(std::move(received));
-        const pallidor::ParamIndex index(params);
-        const pallidor::NumberedList entries(index, "clientcount");
-        const auto userNames = entries.key("username");
-        const auto locked = entries.key("locked");
-        const auto computerNames = entries.key("computername");
-        const auto ips = entries.key("ip");
-        std::size_t total = 0;
-        for (int i = 0; i < entries.size(); ++i) {
-            total +=
-                userNames[i].size() + locked[i].size() + computerNames[i].size() + ips[i].size();
+        EntrySizes sizes;
+        if (!pallidor::readEntriesInOrder(params, "clientcount", kNames, sizes)) {
+            state.SkipWithError("the line was not read in one pass");
         }
-        benchmark::DoNotOptimize(total);
+        benchmark::DoNotOptimize(sizes.total);
     }
     state.SetBytesProcessed(state.iterations() * static_cast<std::int64_t>(line.size()));
 }

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <utility>
 
 #if defined(__SSE2__)
 #include <emmintrin.h>
@@ -59,27 +60,40 @@ std::size_t plainEnd(const char* text, std::size_t pos, std::size_t size) {
     return pos;
 }
 
-std::size_t countCommas(const char* text, std::size_t size) {
-    std::size_t count = 0;
+// The length of a line up to its first NUL, and the commas before it: one pass over a line
+// that no longer fits the caches.
+struct LineExtent {
+    std::size_t size;
+    std::size_t commas;
+};
+
+LineExtent measureLine(const char* text, std::size_t size) {
+    std::size_t commas = 0;
     std::size_t pos = 0;
 #if defined(__SSE2__)
-    // Sixteen byte counters, each added to at most 255 times before they are summed.
+    // Sixteen byte counters, each added to at most 255 times before they are summed; a block
+    // with a NUL is left to the byte loop.
     const __m128i comma = _mm_set1_epi8(kComma);
     const __m128i zero = _mm_setzero_si128();
-    while (pos + 16 <= size) {
+    bool nulAhead = false;
+    while (!nulAhead && pos + 16 <= size) {
         __m128i counters = zero;
         for (int round = 0; round < 255 && pos + 16 <= size; ++round, pos += 16) {
             const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + pos));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, zero)) != 0) {
+                nulAhead = true;
+                break;
+            }
             counters = _mm_sub_epi8(counters, _mm_cmpeq_epi8(bytes, comma));
         }
         const __m128i sums = _mm_sad_epu8(counters, zero);
-        count += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
+        commas += static_cast<std::size_t>(_mm_cvtsi128_si32(sums) + _mm_extract_epi16(sums, 4));
     }
 #endif
-    for (; pos < size; ++pos) {
-        count += text[pos] == kComma ? 1 : 0;
+    for (; pos < size && text[pos] != '\0'; ++pos) {
+        commas += text[pos] == kComma ? 1 : 0;
     }
-    return count;
+    return LineExtent{pos, commas};
 }
 
 std::size_t skipBlanks(const char* text, std::size_t pos, std::size_t size) {
@@ -169,9 +183,10 @@ bool ParamList::operator==(const ParamList& other) const {
 
 ParamList SplitQueryLine(std::string line) {
     constexpr std::size_t kLongest = std::numeric_limits<std::uint32_t>::max();
-    line.resize(std::min({line.find('\0'), line.size(), kLongest}));
+    const LineExtent extent = measureLine(line.data(), std::min(line.size(), kLongest));
+    line.resize(extent.size);
     ParamList params;
-    params.fields_.reserve(countCommas(line.data(), line.size()) + 1);
+    params.fields_.reserve(extent.commas + 1);
     params.text_ = std::move(line);
     char* const text = params.text_.data();
     const auto field = [](std::size_t at, std::size_t length) {
@@ -179,7 +194,11 @@ ParamList SplitQueryLine(std::string line) {
     };
     const std::size_t size = params.text_.size();
     std::size_t pos = skipBlanks(text, 0, size);
+    // Each field's end is searched from the last one's, so a long line waits on every cache
+    // line it reaches: the text is fetched a little ahead.
+    constexpr std::size_t kFetchAhead = 512;
     while (pos < size) {
+        __builtin_prefetch(text + std::min(pos + kFetchAhead, size));
         if (text[pos] == kQuote) {
             const std::size_t at = pos + 1;
             const std::size_t length = unquote(text, pos, size);
@@ -302,11 +321,6 @@ std::string_view ParamIndex::NumberedKey::operator[](int index) const {
 
 namespace {
 
-int keyCount(const ParamIndex& line) {
-    return static_cast<int>(
-        std::min<std::size_t>(line.params().size() / 2, std::numeric_limits<int>::max()));
-}
-
 int countOf(const std::string& text, BadCount bad) {
     if (text.empty() && bad != BadCount::Throws) {
         return 0;
@@ -323,8 +337,14 @@ int countOf(const std::string& text, BadCount bad) {
 
 }  // namespace
 
+int entriesToRead(int count, std::size_t fields) {
+    const int keys =
+        static_cast<int>(std::min<std::size_t>(fields / 2, std::numeric_limits<int>::max()));
+    return std::clamp(count, 0, std::max(kMaxNumberedEntries, keys));
+}
+
 NumberedList::NumberedList(const ParamIndex& line, int count)
-    : line_(line), size_(std::clamp(count, 0, std::max(kMaxNumberedEntries, keyCount(line)))) {}
+    : line_(line), size_(entriesToRead(count, line.params().size())) {}
 
 NumberedList::NumberedList(const ParamIndex& line, std::string_view countKey, BadCount bad)
     : NumberedList(line, countOf(line.value(countKey), bad)) {}
@@ -349,6 +369,99 @@ std::vector<std::string> NumberedList::hexValues(std::string_view key) const {
         entry = HexStrToStr(entry);
     }
     return entries;
+}
+
+bool readEntriesInOrder(const ParamList& line, std::string_view countKey,
+                        std::span<const std::string_view> names, EntryVisitor& visitor) {
+    // Numbers of more digits are not read as numbers: the entries must stay below them.
+    constexpr int kMostEntries = 999'999'999;
+    const std::size_t nameCount = names.size();
+    std::vector<std::string> folded;
+    folded.reserve(nameCount);
+    for (const std::string_view name : names) {
+        folded.push_back(asciiLower(name));
+    }
+    // The proxy writes its keys in lower case: most keys match without folding.
+    const auto isName = [&folded](std::string_view key, std::size_t name) {
+        const std::string& wanted = folded[name];
+        return key.size() == wanted.size() &&
+               (std::memcmp(key.data(), wanted.data(), key.size()) == 0 ||
+                equalFolded(key, wanted));
+    };
+    // Per name, the position of the current index's key plus one; 0 where none.
+    std::vector<std::size_t> keyAt(nameCount, 0);
+    std::vector<std::string_view> values(nameCount);
+    int size = -1;  // until the count is read
+    bool entryKeySeen = false;
+    std::uint32_t current = 0;  // the first index not handed on
+    std::size_t lastName = nameCount - 1;
+    const auto valueAt = [&line](std::size_t keyAtPlusOne) {
+        return keyAtPlusOne != 0 && keyAtPlusOne < line.size() ? line[keyAtPlusOne]
+                                                               : std::string_view();
+    };
+    const auto handOnUpTo = [&](std::uint32_t end) {
+        for (; current < end; ++current) {
+            for (std::size_t k = 0; k < nameCount; ++k) {
+                values[k] = valueAt(std::exchange(keyAt[k], 0));
+            }
+            visitor.entry(values);
+        }
+    };
+    // The keys' text is fetched a few keys ahead, as in the split.
+    constexpr std::size_t kFetchAhead = 32;
+    for (std::size_t i = 0; i < line.size(); i += 2) {
+        __builtin_prefetch(line[std::min(i + kFetchAhead, line.size() - 1)].data());
+        const std::string_view key = line[i];
+        if (equalFolded(key, countKey)) {
+            if (entryKeySeen) {
+                return false;
+            }
+            try {
+                size = entriesToRead(strToInt(std::string(valueAt(i + 1))), line.size());
+            } catch (const ConversionError&) {
+                return false;
+            }
+            if (size > kMostEntries) {
+                return false;
+            }
+        }
+        NumberedName split{};
+        if (!splitNumbered(key, split)) {
+            continue;
+        }
+        // The names come round in a cycle: the one after the last is tried first.
+        std::size_t name = (lastName + 1) % nameCount;
+        for (std::size_t tried = 0; tried < nameCount && !isName(split.name, name); ++tried) {
+            name = (name + 1) % nameCount;
+        }
+        if (!isName(split.name, name)) {
+            continue;
+        }
+        lastName = name;
+        if (!entryKeySeen) {
+            if (size < 0) {
+                return false;
+            }
+            entryKeySeen = true;
+            visitor.size(size);
+        }
+        if (split.number >= static_cast<std::uint32_t>(size)) {
+            continue;
+        }
+        if (split.number < current || (split.number == current && keyAt[name] != 0)) {
+            return false;
+        }
+        handOnUpTo(split.number);
+        keyAt[name] = i + 1;
+    }
+    if (size < 0) {
+        return false;
+    }
+    if (!entryKeySeen) {
+        visitor.size(size);
+    }
+    handOnUpTo(static_cast<std::uint32_t>(size));
+    return true;
 }
 
 }  // namespace pallidor

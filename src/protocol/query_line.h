@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <initializer_list>
 #include <iterator>
+#include <span>
 #include <string>
 #include <string_view>
 #include <unordered_map>
@@ -152,6 +153,31 @@ enum class BadCount {
     EmptyIsNone,  // an empty count has no entries; any other throws
     IsNone,       // no entries
 };
+
+// The number of entries a count asks a line of `fields` fields to be read for, by the bound above.
+int entriesToRead(int count, std::size_t fields);
+
+// What readEntriesInOrder hands the entries of a numbered list to.
+class EntryVisitor {
+public:
+    // Once, before the first entry.
+    virtual void size(int entries) = 0;
+    // The values of the names for one index, in the order of the names; empty where missing.
+    virtual void entry(std::span<const std::string_view> values) = 0;
+
+protected:
+    ~EntryVisitor() = default;
+};
+
+// The numbered list of one or more `names` ("ip0", "locked0", ..., "ip1", ...) whose count is the
+// value of `countKey`, read in one pass front to back for a line that carries it as the proxy
+// writes it: the count key before every entry's key, and the keys of each index before those
+// of the next. Hands on every index from 0 as NumberedList reads it. False when the line is
+// not in that order (a key of an index seen before, or of an earlier index; a count key after
+// an entry's key) or its count is not a number: the entries handed on so far are then to be
+// dropped and the line read through ParamIndex.
+bool readEntriesInOrder(const ParamList& line, std::string_view countKey,
+                        std::span<const std::string_view> names, EntryVisitor& visitor);
 
 // One numbered list of a line ("key0", "key1", ...): every index from 0 to its count minus 1,
 // up to the bound above; a missing key reads as the empty text; a count of 0 or less has

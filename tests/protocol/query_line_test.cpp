@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <array>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace pallidor {
@@ -32,6 +34,10 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{"action,message,text,a b", {"action", "message", "text", "a", "b"}},
         SplitCase{"a\r\nb\nc", {"a", "b", "c"}}, SplitCase{std::string("a,b\0,c", 6), {"a", "b"}},
         SplitCase{std::string("\"a\0\"", 4), {""}},
+        // A NUL in the middle of a long line and one at the start of its second block.
+        SplitCase{std::string("0123456789abcde,0123456789,c\0,d,e,f,g,h", 40),
+                  {"0123456789abcde", "0123456789", "c"}},
+        SplitCase{std::string("0123456789,bcdef\0,0123456789,abc", 33), {"0123456789", "bcdef"}},
         SplitCase{"\xC4\xFF,\x80", {"\xC4\xFF", "\x80"}}));
 
 TEST(AsciiLower, FoldsOnlyAsciiLetters) {
@@ -113,6 +119,72 @@ TEST(ParamIndexNumbered, AgreesWithThePlainScan) {
             EXPECT_EQ(index.view(key), GetParamValue(params, key)) << text << " / " << key;
             EXPECT_EQ(index.view(asciiLower(key)), GetParamValue(params, asciiLower(key)))
                 << text << " / " << key;
+        }
+    }
+}
+
+// What readEntriesInOrder hands on.
+struct HandedOn final : EntryVisitor {
+    void size(int entries) override {
+        EXPECT_EQ(count, -1) << "size told twice";
+        count = entries;
+    }
+    void entry(std::span<const std::string_view> values) override {
+        EXPECT_GE(count, 0) << "an entry before the size";
+        entries.emplace_back(values.begin(), values.end());
+    }
+    int count = -1;
+    std::vector<std::vector<std::string>> entries;
+};
+
+// The one-pass reader takes the proxy's order and what else it can read exactly, hands on
+// what the index reads, and gives up on every line where an entry could change after it was
+// handed on.
+TEST(ReadEntriesInOrder, HandsOnWhatTheIndexReadsOrGivesUp) {
+    struct Case {
+        std::string line;
+        bool inOrder;
+    };
+    const std::vector<Case> cases = {
+        {"action,refresh,clientcount,2,a0,x,b0,y,a1,z,b1,w", true},
+        {"clientcount,4,b0,y,a0,x,a2,z,x0,q,b3", true},
+        {"clientcount,2,A0,x,B1,y,action,refresh", true},
+        {"clientcount,2,a0,x,a00,q,a01,r,a1234567890,s,b", true},
+        {"\"clientcount\",2,\"a0\",\"x,y\",b1,\"\"", true},
+        {"clientcount,1,clientcount,2,a0,x,a1,y", true},
+        {"clientcount,1,a0,x,a7,beyond,b7,beyond", true},
+        {"clientcount,3", true},
+        {"clientcount,0,a0,x", true},
+        {"clientcount,-2,a0,x", true},
+        {"clientcount,100001,a0,x,b99999,y", true},
+        {"clientcount,2,a0,x,a1,y,a0,z", false},
+        {"clientcount,2,a0,x,b1,y,b0,z", false},
+        {"clientcount,2,a0,x,A0,z", false},
+        {"clientcount,1,a0,x,a5,beyond,a0,again", false},
+        {"clientcount,2,a0,x,clientcount,1", false},
+        {"a0,x,clientcount,1", false},
+        {"clientcount,zwei,clientcount,2,a0,x", false},
+        {"clientcount,1x,a0,x", false},
+        {"clientcount", false},
+        {"a0,x", false},
+        {"", false},
+    };
+    const std::array<std::string_view, 2> names = {"a", "B"};
+    for (const Case& c : cases) {
+        const ParamList params = SplitQueryLine(c.line);
+        HandedOn handedOn;
+        ASSERT_EQ(readEntriesInOrder(params, "clientcount", names, handedOn), c.inOrder) << c.line;
+        if (!c.inOrder) {
+            continue;
+        }
+        const ParamIndex index(params);
+        const NumberedList list(index, "ClientCount");
+        ASSERT_EQ(handedOn.count, list.size()) << c.line;
+        ASSERT_EQ(handedOn.entries.size(), static_cast<std::size_t>(list.size())) << c.line;
+        for (int i = 0; i < list.size(); ++i) {
+            EXPECT_EQ(handedOn.entries[static_cast<std::size_t>(i)],
+                      (std::vector<std::string>{list.value("a", i), list.value("b", i)}))
+                << c.line << " / " << i;
         }
     }
 }

@@ -187,8 +187,10 @@ ClientRoster::Slot ClientRoster::addRow(std::string_view ip, std::uint32_t hash,
                                         std::string_view locked) {
     Slot slot;
     if (freeSlots_.empty()) {
-        slot = static_cast<Slot>(slots_.size());
-        slots_.emplace_back();
+        slot = static_cast<Slot>(slotsInUse_++);
+        if (slot == slots_.size()) {
+            slots_.emplace_back();
+        }
     } else {
         slot = freeSlots_.back();
         freeSlots_.pop_back();
@@ -270,16 +272,21 @@ void ClientRoster::expect(std::string_view ip) const {
 }
 
 void ClientRoster::dropAll() {
-    slots_.clear();
+    slotsInUse_ = 0;
     freeSlots_.clear();
     order_.clear();
     std::fill(ipTable_.begin(), ipTable_.end(), IpEntry{});
     ipCount_ = 0;
 }
 
+void ClientRoster::releaseSpareRows() {
+    slots_.erase(slots_.begin() + static_cast<std::ptrdiff_t>(slotsInUse_), slots_.end());
+}
+
 void ClientRoster::clear() {
     listener_->aboutToReset();
     dropAll();
+    releaseSpareRows();
     listener_->resetDone();
 }
 
@@ -399,7 +406,12 @@ ClientRoster::Rebuild::Rebuild(ClientRoster& roster) : roster_(roster) {
     roster_.rebuilding_ = true;
 }
 
+void ClientRoster::Rebuild::restart() {
+    roster_.dropAll();
+}
+
 ClientRoster::Rebuild::~Rebuild() {
+    roster_.releaseSpareRows();
     roster_.sortAll();
     roster_.rebuilding_ = false;
     roster_.listener_->resetDone();

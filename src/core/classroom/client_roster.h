@@ -91,6 +91,8 @@ public:
         ~Rebuild();
         Rebuild(const Rebuild&) = delete;
         Rebuild& operator=(const Rebuild&) = delete;
+        // Drops the rows taken so far, for a rebuild that starts over.
+        void restart();
 
     private:
         ClientRoster& roster_;
@@ -119,7 +121,11 @@ private:
                        std::string_view locked);
     Slot addRow(std::string_view ip, std::uint32_t hash, std::string_view computerName,
                 std::string_view userName, std::string_view locked);
+    // Unlists every row; the rows stay in their slots to be written over by the next ones, so
+    // that a rebuild writes each row once instead of freeing and building it anew.
     void dropAll();
+    // Frees the rows that dropAll left and no row has taken again.
+    void releaseSpareRows();
     void sortAll();
 
     // The table position of `ip`: its entry, or the empty one where it belongs.
@@ -132,6 +138,7 @@ private:
     void growIpTable(std::size_t rows);
 
     std::vector<Row> slots_;
+    std::size_t slotsInUse_ = 0;  // slots_ beyond are spare rows, listed nowhere
     std::vector<Slot> freeSlots_;
     std::vector<Slot> order_;  // slots in display order
     std::vector<IpEntry> ipTable_;

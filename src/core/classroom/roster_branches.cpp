@@ -1,5 +1,8 @@
 #include "core/classroom/roster_branches.h"
 
+#include <algorithm>
+#include <array>
+#include <span>
 #include <vector>
 
 #include "protocol/hex_text.h"
@@ -16,6 +19,50 @@ constexpr std::string_view kNoRoom = "spec_noroom";
 std::string refreshRequest() {
     return LineBuilder("refresh").line();
 }
+
+// Lists one entry of a "refresh" line.
+bool listEntry(const RosterContext& context, std::string_view userName, std::string_view locked,
+               std::string_view computerName, std::string_view ip) {
+    return UpdateClient(context, ip, HexStrToStr(computerName), HexStrToStr(userName), locked);
+}
+
+// How many rows ahead the roster is told which IPs come.
+constexpr std::size_t kAhead = 8;
+
+constexpr std::array<std::string_view, 4> kEntryNames = {"username", "locked", "computername",
+                                                         "ip"};
+
+// The entries as the line hands them on, each listed kAhead entries later.
+class EntriesInOrder final : public EntryVisitor {
+public:
+    explicit EntriesInOrder(const RosterContext& context) : context_(context) {}
+
+    void size(int entries) override { context_.roster.reserve(entries); }
+    void entry(std::span<const std::string_view> values) override {
+        context_.roster.expect(values[3]);
+        std::array<std::string_view, 4>& slot = ahead_[taken_ % kAhead];
+        if (taken_ >= kAhead) {
+            listAt(slot);
+        }
+        std::copy(values.begin(), values.end(), slot.begin());
+        ++taken_;
+    }
+    // Lists the entries still held back.
+    void finish() {
+        for (std::size_t i = taken_ > kAhead ? taken_ - kAhead : 0; i < taken_; ++i) {
+            listAt(ahead_[i % kAhead]);
+        }
+    }
+
+private:
+    void listAt(const std::array<std::string_view, 4>& values) {
+        listEntry(context_, values[0], values[1], values[2], values[3]);
+    }
+
+    const RosterContext& context_;
+    std::array<std::array<std::string_view, 4>, kAhead> ahead_{};
+    std::size_t taken_ = 0;
+};
 
 }  // namespace
 
@@ -38,24 +85,31 @@ bool UpdateClient(const RosterContext& context, std::string_view ip, std::string
 }
 
 bool refreshBranch(const RosterContext& context, const ParamList& params) {
+    ClientRoster::Rebuild rebuild(context.roster);
+    // The proxy's own order is read in one pass; a line in another order starts over through
+    // the index. An auto-lock line cannot be taken back, so while locking all is in force the
+    // index is read from the start.
+    if (!context.lockAllActive) {
+        EntriesInOrder entries(context);
+        if (readEntriesInOrder(params, "clientcount", kEntryNames, entries)) {
+            entries.finish();
+            return false;
+        }
+        rebuild.restart();
+    }
     const ParamIndex line(params);
-    const ClientRoster::Rebuild rebuild(context.roster);
     const NumberedList entries(line, "clientcount");
     context.roster.reserve(entries.size());
-    const auto userNames = entries.key("username");
-    const auto locked = entries.key("locked");
-    const auto computerNames = entries.key("computername");
-    const auto ips = entries.key("ip");
-    // How many rows ahead the roster is told which IPs come.
-    constexpr int kAhead = 8;
+    const auto userNames = entries.key(kEntryNames[0]);
+    const auto locked = entries.key(kEntryNames[1]);
+    const auto computerNames = entries.key(kEntryNames[2]);
+    const auto ips = entries.key(kEntryNames[3]);
     bool leftOut = false;
     for (int i = 0; i < entries.size(); ++i) {
-        if (i + kAhead < entries.size()) {
-            context.roster.expect(ips[i + kAhead]);
+        if (i + static_cast<int>(kAhead) < entries.size()) {
+            context.roster.expect(ips[i + static_cast<int>(kAhead)]);
         }
-        const std::string userName = HexStrToStr(userNames[i]);
-        const std::string computerName = HexStrToStr(computerNames[i]);
-        leftOut |= UpdateClient(context, ips[i], computerName, userName, locked[i]);
+        leftOut |= listEntry(context, userNames[i], locked[i], computerNames[i], ips[i]);
     }
     return leftOut;
 }

@@ -1,12 +1,15 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <stdexcept>
 #include <string>
+#include <tuple>
 #include <vector>
 
 #include "core/classroom/roster_branches.h"
 #include "protocol/errors.h"
 #include "protocol/hex_text.h"
+#include "protocol/text_helpers.h"
 #include "sent_lines.h"
 
 namespace pallidor {
@@ -143,6 +146,58 @@ TEST_F(RosterBranches, RefreshWithMissingKeysListsEmptyTexts) {
     EXPECT_EQ(roster_.row(0).ip, "");
     EXPECT_EQ(roster_.row(0).computerName, "");
     EXPECT_EQ(roster_.row(1).computerName, "failed hex conversion");
+}
+
+// A refresh lists what a plain scan of the line reads, whatever the order of its keys: the
+// proxy's order is read in one pass; a line where an entry changes after it was listed (a
+// repeated key, a later count) starts over, and so does every line while locking all is on.
+TEST_F(RosterBranches, RefreshInAnyKeyOrderListsWhatThePlainScanReads) {
+    // Enough entries that the first are listed before the line turns out of order.
+    std::vector<ClientEntry> many;
+    for (int i = 0; i < 20; ++i) {
+        many.push_back({"10.0.1." + std::to_string(i), "pc" + std::to_string(i % 7), "", "0"});
+    }
+    const std::vector<std::string> lines = {
+        refreshLine(many, "20"),
+        refreshLine(many, "20") + ",ip3,10.0.1.99,computername0,7A",
+        refreshLine(many, "20") + ",clientcount,15",
+        refreshLine({{"10.0.0.2", "PC2", "anna", "0"}, {"10.0.0.1", "pc1", "", "1"}}, "2"),
+        refreshLine({{"10.0.0.2", "PC2", "anna", "0"}, {"10.0.0.1", "pc1", "", "1"}}, "2") +
+            ",ip0,10.0.0.7",
+        refreshLine({{"10.0.0.2", "PC2", "anna", "0"}, {"10.0.0.1", "pc1", "", "1"}}, "5") +
+            ",clientcount,1",
+        refreshLine({{"10.0.0.2", "a", "", "0"}, {"10.0.0.2", "b", "", "1"}}, "3"),
+        "action,refresh,clientcount,2,ip0,10.0.0.1,ip1,10.0.0.2,computername0,7A,"
+        "computername1,61,USERNAME1,62",
+        "action,refresh,clientcount,2,IP1,10.0.0.2,Ip0,10.0.0.1,computername1,61",
+        "action,refresh,clientcount,2,ip0,10.0.0.1,ip0,10.0.0.3",
+        "action,refresh,ip0,10.0.0.1,clientcount,1",
+    };
+    for (const bool lockAll : {false, true}) {
+        for (const std::string& line : lines) {
+            const ParamList params = SplitQueryLine(line);
+            ClientRoster plain;
+            const int count = std::max(strToInt(GetParamValue(params, "clientcount")), 0);
+            for (int i = 0; i < count; ++i) {
+                const auto value = [&](const std::string& key) {
+                    return GetParamValue(params, key + std::to_string(i));
+                };
+                plain.UpdateClient(value("ip"), HexStrToStr(value("computername")),
+                                   HexStrToStr(value("username")), value("locked"));
+            }
+            roster_.UpdateClient("10.0.0.99", "alt", "", "");
+            lockAll_ = lockAll;
+            refreshBranch(context_, params);
+            ASSERT_EQ(roster_.rowCount(), plain.rowCount()) << line;
+            for (int row = 0; row < plain.rowCount(); ++row) {
+                const ClientEntry& got = roster_.row(row);
+                const ClientEntry& wanted = plain.row(row);
+                EXPECT_EQ(std::tie(got.ip, got.computerName, got.userName, got.locked),
+                          std::tie(wanted.ip, wanted.computerName, wanted.userName, wanted.locked))
+                    << line << " / row " << row << (lockAll ? " / locking all" : "");
+            }
+        }
+    }
 }
 
 TEST_F(RosterBranches, ClientDeleteRemovesOnlyANamedListedIp) {
