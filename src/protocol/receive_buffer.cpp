@@ -31,15 +31,20 @@ std::optional<std::string> ReceiveBuffer::takeLine() {
         scan_ = std::max(start_, data_.empty() ? 0 : data_.size() - 1);
         return std::nullopt;
     }
-    if (end + 2 == data_.size()) {
+    // Where the line outweighs what follows it, the buffer itself is handed on and only the
+    // rest is copied: a long line is not copied, and its buffer does not stay behind holding
+    // the line's pages once the line is handled. Each copy is bounded by a line handed on.
+    const std::size_t next = end + 2;
+    if (data_.size() - next <= end - start_) {
+        std::string rest = data_.substr(next);
+        data_.resize(end);
         data_.erase(0, start_);
-        data_.resize(end - start_);
         start_ = 0;
         scan_ = 0;
-        return std::exchange(data_, std::string());
+        return std::exchange(data_, std::move(rest));
     }
     std::string line = data_.substr(start_, end - start_);
-    start_ = end + 2;
+    start_ = next;
     scan_ = start_;
     return line;
 }

@@ -51,6 +51,12 @@ INSTANTIATE_TEST_SUITE_P(
                     {"act", "ion,re", "fresh\r\nnext"},
                     {{}, {}, {"action,refresh"}},
                     "next"},
+        FramingCase{
+            "LineLongerThanWhatFollowsIt", {"longer\r\nne", "xt\r\n"}, {{"longer"}, {"next"}}, ""},
+        FramingCase{"LinesAfterOneHandedOnWithTheBuffer",
+                    {"x\r\nlonger\r\nb\r\nc"},
+                    {{"x", "longer", "b"}},
+                    "c"},
         FramingCase{"BinaryBytesPassUnchanged",
                     {std::string("\0\xFF\r\n", 4)},
                     {{std::string("\0\xFF", 2)}},
