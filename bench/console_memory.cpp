@@ -9,9 +9,12 @@
 #include <malloc.h>
 
 #include <QApplication>
+#include <QDeadlineTimer>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <QTimer>
 #include <algorithm>
+#include <functional>
 #include <iostream>
 #include <sstream>
 #include <string>
@@ -33,6 +36,7 @@ const char* const kOneConsole = "PALLIDOR_MEMORY_ONE_CONSOLE";
 // How one console's figures travel to the process that gathers them.
 const char* const kFiguresTag = "console_memory-figures:";
 constexpr int kConsoleTimeoutMs = 300000;
+constexpr int kListTimeoutMs = 60000;
 
 double megabytes(long kilobytes) {
     return kilobytes / 1024.0;
@@ -44,6 +48,22 @@ QByteArray listLine(std::vector<simproxy::SimComputer> computers, std::string_vi
         pc.locked = locked;
     }
     return QByteArray::fromStdString(simproxy::refreshLine(computers) + "\r\n");
+}
+
+// Handles events until `done`, checked after every pass of the event loop, so that a list's
+// time ends when the console's work on it ends rather than at a poll; false after a minute.
+bool handleEventsUntil(const std::function<bool()>& done) {
+    const QDeadlineTimer deadline(kListTimeoutMs);
+    // Wakes the loop to look at the deadline when nothing else does.
+    QTimer wake;
+    wake.start(kListTimeoutMs / 10);
+    while (!done()) {
+        if (deadline.hasExpired()) {
+            return false;
+        }
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
 }
 
 // One console from its start to its later lists; prints its figures on one line.
@@ -79,11 +99,9 @@ int oneConsole(int argc, char** argv) {
         QElapsedTimer clock;
         clock.start();
         proxy.sendBytes(line);
-        if (!proxy.waitUntil(
-                [&] {
-                    return roster.rowCount() == computers && roster.row(0).locked == lockedValue;
-                },
-                60000)) {
+        if (!handleEventsUntil([&] {
+                return roster.rowCount() == computers && roster.row(0).locked == lockedValue;
+            })) {
             std::cerr << "the list did not fill: " << roster.rowCount() << " rows\n";
             return -1;
         }
