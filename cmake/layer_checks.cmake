@@ -10,7 +10,7 @@ target_link_libraries(layer_check_main PRIVATE pallidor_flags)
 set_target_properties(layer_check_main PROPERTIES AUTOMOC OFF)
 
 add_custom_target(layer_checks)
-foreach(layer protocol core platform setup ui)
+foreach(layer IN LISTS pallidor_layers)
     add_executable(layer_check_${layer} ${pallidor_extras})
     target_link_libraries(layer_check_${layer} PRIVATE
         layer_check_main "$<LINK_LIBRARY:WHOLE_ARCHIVE,pallidor_${layer}>")
