@@ -5,7 +5,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QImage>
 #include <QPointer>
 #include <QTemporaryDir>
@@ -215,8 +214,10 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         EXPECT_EQ(panel(1), QStringLiteral("lehrer"));
         EXPECT_EQ(httpRequests(), (Lines{"\"GET /update/PDUpdate.exe HTTP/1.1\" 200 -",
                                          "\"GET /update/PDUpdate.exe.sig HTTP/1.1\" 200 -"}));
-        EXPECT_EQ(readAll(besideProgram("PDUpdate.exe")), updater());
-        EXPECT_FALSE(QFileInfo(besideProgram("PDUpdate.exe")).isExecutable());
+        EXPECT_EQ(QDir(QCoreApplication::applicationDirPath())
+                      .entryList({QStringLiteral("PDUpdate.exe*")}, QDir::Files | QDir::Hidden),
+                  QStringList{})
+            << "an updater that failed its check stays behind";
         EXPECT_FALSE(QFile::exists(path("started")));
     }
     {

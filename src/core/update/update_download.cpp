@@ -6,6 +6,7 @@
 #include <optional>
 #include <utility>
 
+#include "core/update/staged_file.h"
 #include "core/update/update_verify.h"
 
 namespace pallidor {
@@ -51,34 +52,36 @@ bool UpdateDownload::run(std::string_view newVersion, const std::string& proxyHo
         return false;
     }
     running_ = true;
+    // Only a verified download ever lies under the updater's name, which a teacher or a later
+    // start may run; an updater that was there stays until then.
     const std::string target = program_.folder + std::string(kUpdateFileName);
-    const bool ready = fetch(proxyHost, target) && verified(proxyHost, target);
+    StagedFile download(target);
+    bool ready = fetch(proxyHost, download) && verified(proxyHost, download.path());
+    if (ready) {
+        makeExecutable(download.path());
+        ready = download.moveOntoTarget();
+    }
     running_ = false;
     if (!ready) {
         return false;
     }
-    makeExecutable(target);
     starter_.startDetached(target, {"server", program_.path});
     quit_();
     return true;
 }
 
-bool UpdateDownload::fetch(const std::string& host, const std::string& target) {
-    std::ofstream file(target, std::ios::binary | std::ios::trunc);
-    if (!file) {
+bool UpdateDownload::fetch(const std::string& host, StagedFile& file) {
+    if (!file.created()) {
         return false;
     }
-    const bool got =
-        http_.get(host, kUpdatePort, std::string(kUpdatePath), [&file](std::string_view chunk) {
-            file.write(chunk.data(), static_cast<std::streamsize>(chunk.size()));
-            return static_cast<bool>(file);
-        });
-    file.close();
-    return got && !file.fail();
+    const bool got = http_.get(host, kUpdatePort, std::string(kUpdatePath),
+                               [&file](std::string_view chunk) { return file.write(chunk); });
+    const bool closed = file.close();
+    return got && closed;
 }
 
 // Checks the file as it lies on disk, since that is what gets started.
-bool UpdateDownload::verified(const std::string& host, const std::string& target) {
+bool UpdateDownload::verified(const std::string& host, const std::string& path) {
     std::string signature;
     const bool gotSignature = http_.get(host, kUpdatePort, std::string(kUpdateSignaturePath),
                                         [&signature](std::string_view chunk) {
@@ -90,7 +93,7 @@ bool UpdateDownload::verified(const std::string& host, const std::string& target
     }
     const auto keyText = readUpdateKey(program_);
     const auto key = keyText ? parseUpdateKey(*keyText) : std::nullopt;
-    const auto content = readWholeFile(target);
+    const auto content = readWholeFile(path);
     return key && content && verifyUpdate(*content, signature, *key);
 }
 

@@ -48,6 +48,8 @@ struct ProgramLocation {
     std::string dataFolder;  // its installed data folder, with the final separator; may be empty
 };
 
+class StagedFile;
+
 class UpdateDownload {
 public:
     UpdateDownload(HttpGet& http, ProgramStarter& starter, ProgramLocation program,
@@ -59,8 +61,8 @@ public:
     bool run(std::string_view newVersion, const std::string& proxyHost);
 
 private:
-    bool fetch(const std::string& host, const std::string& target);
-    bool verified(const std::string& host, const std::string& target);
+    bool fetch(const std::string& host, StagedFile& file);
+    bool verified(const std::string& host, const std::string& path);
 
     HttpGet& http_;
     ProgramStarter& starter_;

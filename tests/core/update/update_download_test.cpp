@@ -9,7 +9,9 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <map>
 
+#include "canned_http_server.h"
 #include "core/update/update_download.h"
 #include "helper_process.h"
 #include "modal_script.h"
@@ -20,6 +22,8 @@ namespace pallidor {
 namespace {
 
 const QString kHost = QStringLiteral("127.0.0.60");
+// An update host whose every answer breaks off in the middle of the body.
+const QString kCuttingHost = QStringLiteral("127.0.0.62");
 
 void writeFile(const QString& path, const QByteArray& content) {
     QFile file(path);
@@ -71,17 +75,27 @@ protected:
         return served_->path() + QStringLiteral("/update/") + name;
     }
     QString path(const char* name) const { return program_.filePath(QLatin1String(name)); }
+    // Every file in the program's folder with its bytes.
+    std::map<std::string, std::string> programFolder() const {
+        std::map<std::string, std::string> files;
+        for (const QString& name : QDir(program_.path()).entryList(QDir::Files | QDir::Hidden)) {
+            QFile file(program_.filePath(name));
+            files[name.toStdString()] =
+                file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<unreadable>";
+        }
+        return files;
+    }
     QByteArray updater() const {
         return "#!/bin/sh\nprintf '%s\\n' \"$@\" > \"" + QFile::encodeName(path("started")) +
                "\"\n";
     }
 
-    bool offer() {
+    bool offer(const QString& host = kHost) {
         const std::string folder =
             QFile::encodeName(program_.path() + QLatin1Char('/')).toStdString();
         UpdateDownload update(http_, starter_, {folder + "PDServer", folder, {}},
                               [this] { ++quits_; });
-        return update.run("available", kHost.toStdString());
+        return update.run("available", host.toStdString());
     }
 
     static QTemporaryDir* served_;
@@ -107,10 +121,16 @@ TEST_F(UpdateDownloadServer, ASignedUpdaterIsStartedWithServerAndTheProgramPath)
     EXPECT_EQ(marker.readAll(), "server\n" + QFile::encodeName(path("PDServer")) + "\n");
 }
 
+// Nothing but a signed updater is started, and nothing else ever lies under its name: the
+// program's folder keeps what it held, an updater that was there included.
 TEST_F(UpdateDownloadServer, AnythingButASignedUpdaterIsNeverStarted) {
+    const testsupport::CannedHttpServer cutting(
+        QHostAddress(kCuttingHost),
+        "HTTP/1.1 200 OK\r\nContent-Length: 100000\r\n\r\n#!/bin/sh\necho half an upd");
     struct Case {
         const char* name;
         std::function<void()> spoil;
+        QString host = kHost;
     };
     const std::vector<Case> cases = {
         {"tampered",
@@ -124,13 +144,23 @@ TEST_F(UpdateDownloadServer, AnythingButASignedUpdaterIsNeverStarted) {
              QDir().mkpath(served(QStringLiteral("PDUpdate.exe")));
              writeFile(served(QStringLiteral("PDUpdate.exe/index.html")), "moved");
          }},
+        {"cut short", [] {}, kCuttingHost},
     };
-    for (const Case& c : cases) {
-        SetUp();
-        c.spoil();
-        EXPECT_FALSE(offer()) << c.name;
-        EXPECT_EQ(quits_, 0) << c.name;
-        EXPECT_FALSE(QFile::exists(path("started"))) << c.name;
+    for (const bool updaterBefore : {false, true}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (updaterBefore ? ", over an updater" : ""));
+            SetUp();
+            QFile::remove(path("PDUpdate.exe"));
+            if (updaterBefore) {
+                writeFile(path("PDUpdate.exe"), "the updater before");
+            }
+            c.spoil();
+            const auto before = programFolder();
+            EXPECT_FALSE(offer(c.host));
+            EXPECT_EQ(quits_, 0);
+            EXPECT_FALSE(QFile::exists(path("started")));
+            EXPECT_EQ(programFolder(), before);
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <map>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -106,10 +107,12 @@ TEST(UpdateVerify, ParsesOnlyOneLineOfSixtyFourHexDigits) {
     }
 }
 
-// Serves fixed bodies by path; a missing path fails like a 404.
+// Serves fixed bodies by path; a missing path fails like a 404, and a path in `cut` breaks
+// off after the first chunk.
 class FakeHttp : public HttpGet {
 public:
     std::map<std::string, std::string> bodies;
+    std::set<std::string> cut;
     std::vector<std::string> requested;
     std::function<void()> during;
 
@@ -125,7 +128,7 @@ public:
         }
         // Two chunks, as a real transfer delivers them.
         const std::string& body = found->second;
-        return sink(std::string_view(body).substr(0, body.size() / 2)) &&
+        return sink(std::string_view(body).substr(0, body.size() / 2)) && !cut.contains(path) &&
                sink(std::string_view(body).substr(body.size() / 2));
     }
 };
@@ -164,6 +167,15 @@ protected:
     }
 
     bool offer(std::string_view newVersion) { return update_->run(newVersion, "proxy.schule"); }
+    std::filesystem::path updaterPath() const { return folder_ / "PDUpdate.exe"; }
+    // The names in the program's folder, sorted.
+    std::set<std::string> folderNames() const {
+        std::set<std::string> names;
+        for (const auto& entry : std::filesystem::directory_iterator(folder_)) {
+            names.insert(entry.path().filename().string());
+        }
+        return names;
+    }
 
     KeyPair keys_ = makeKeys();
     std::filesystem::path folder_;
@@ -175,6 +187,7 @@ protected:
 };
 
 TEST_F(UpdateDownloadTest, StartsTheVerifiedUpdaterWithServerAndOwnPathThenEnds) {
+    writeAll(updaterPath(), "the updater before");
     EXPECT_TRUE(offer("available"));
 
     const std::string target = program_.folder + "PDUpdate.exe";
@@ -188,6 +201,7 @@ TEST_F(UpdateDownloadTest, StartsTheVerifiedUpdaterWithServerAndOwnPathThenEnds)
     EXPECT_EQ(quits_, 1);
     EXPECT_NE(std::filesystem::status(target).permissions() & std::filesystem::perms::owner_exec,
               std::filesystem::perms::none);
+    EXPECT_EQ(folderNames(), (std::set<std::string>{"PDUpdate.exe", "PDUpdate.pub"}));
 }
 
 TEST_F(UpdateDownloadTest, OnlyTheExactWordAvailableIsAnOffer) {
@@ -223,6 +237,61 @@ TEST_F(UpdateDownloadTest, FailuresPassSilentlyAndALaterOfferDownloadsAgain) {
     reset(program_.folder);
     EXPECT_TRUE(offer("available"));
     EXPECT_EQ(starter_.started.size(), 1u);
+}
+
+// Only a verified download ever lies under the updater's name: after a failure the folder
+// holds what it held before, byte for byte, and nothing of the download.
+TEST_F(UpdateDownloadTest, AFailedUpdateLeavesTheFolderAsItWas) {
+    struct Case {
+        const char* name;
+        std::function<void()> spoil;
+    };
+    const std::vector<Case> cases = {
+        {"bad signature", [this] { http_.bodies["/update/PDUpdate.exe"][0] = '?'; }},
+        {"not found", [this] { http_.bodies.erase("/update/PDUpdate.exe"); }},
+        {"body cut short", [this] { http_.cut.insert("/update/PDUpdate.exe"); }},
+        {"signature cut short", [this] { http_.cut.insert("/update/PDUpdate.exe.sig"); }},
+    };
+    for (const std::optional<std::string>& before :
+         {std::optional<std::string>(), std::optional<std::string>("the updater before")}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.name) + (before ? ", over an updater" : ""));
+            reset(program_.folder);
+            std::filesystem::remove(updaterPath());
+            if (before) {
+                writeAll(updaterPath(), *before);
+            }
+            c.spoil();
+            EXPECT_FALSE(offer("available"));
+            EXPECT_TRUE(starter_.started.empty());
+            const std::set<std::string> held =
+                before ? std::set<std::string>{"PDUpdate.exe", "PDUpdate.pub"}
+                       : std::set<std::string>{"PDUpdate.pub"};
+            EXPECT_EQ(folderNames(), held);
+            if (before) {
+                EXPECT_EQ(readAll(updaterPath()), *before);
+            }
+        }
+    }
+}
+
+// A link under the updater's name is replaced, never written through.
+TEST_F(UpdateDownloadTest, ALinkUnderTheUpdatersNameIsReplacedNotWrittenThrough) {
+    const std::filesystem::path elsewhere = folder_ / "elsewhere";
+    std::filesystem::create_directories(elsewhere);
+    writeAll(elsewhere / "program", "another program");
+    std::filesystem::create_symlink(elsewhere / "program", updaterPath());
+
+    http_.bodies["/update/PDUpdate.exe"][0] = '?';
+    EXPECT_FALSE(offer("available"));
+    EXPECT_EQ(readAll(elsewhere / "program"), "another program");
+    EXPECT_TRUE(std::filesystem::is_symlink(updaterPath()));
+
+    reset(program_.folder);
+    EXPECT_TRUE(offer("available"));
+    EXPECT_EQ(readAll(elsewhere / "program"), "another program");
+    EXPECT_FALSE(std::filesystem::is_symlink(updaterPath()));
+    EXPECT_EQ(readAll(updaterPath()), kUpdater);
 }
 
 TEST_F(UpdateDownloadTest, TheKeyBesideTheProgramComesBeforeTheInstalledOne) {

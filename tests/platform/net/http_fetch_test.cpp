@@ -4,10 +4,9 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-#include <QTcpServer>
-#include <QTcpSocket>
 #include <iostream>
 
+#include "canned_http_server.h"
 #include "platform/net/http_fetch.h"
 
 namespace pallidor {
@@ -16,29 +15,9 @@ namespace {
 const QHostAddress kAddress(QStringLiteral("127.0.0.61"));
 const std::string kHost = "127.0.0.61";
 
-class CannedServer {
+class CannedServer : public testsupport::CannedHttpServer {
 public:
-    explicit CannedServer(QByteArray response) : response_(std::move(response)) {
-        EXPECT_TRUE(server_.listen(kAddress, kUpdatePort)) << server_.errorString().toStdString();
-        QObject::connect(&server_, &QTcpServer::newConnection, &server_, [this] { accept(); });
-    }
-    QByteArray request;
-
-private:
-    void accept() {
-        QTcpSocket* socket = server_.nextPendingConnection();
-        QObject::connect(socket, &QTcpSocket::readyRead, socket, [this, socket] {
-            request += socket->readAll();
-            // An empty response keeps silent: the client's time-out must end the wait.
-            if (request.contains("\r\n\r\n") && !response_.isEmpty()) {
-                socket->write(response_);
-                socket->disconnectFromHost();
-            }
-        });
-    }
-
-    QByteArray response_;
-    QTcpServer server_;
+    explicit CannedServer(QByteArray response) : CannedHttpServer(kAddress, std::move(response)) {}
 };
 
 struct Fetched {
