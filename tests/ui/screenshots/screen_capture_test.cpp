@@ -1,6 +1,7 @@
 #include "ui/screenshots/uniScreenCapture.h"
 
 #include <gtest/gtest.h>
+#include <sys/resource.h>
 
 #include <QAbstractItemView>
 #include <QAction>
@@ -16,6 +17,7 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
 #include <functional>
 #include <memory>
 
@@ -38,6 +40,28 @@ std::string readFile(const QString& path) {
     }
     return file.readAll().toStdString();
 }
+
+// While it lives, no file of this process grows past `bytes`: a write beyond fails as on a
+// disk with that much room left.
+class DiskRoom {
+public:
+    explicit DiskRoom(rlim_t bytes) : signal_(std::signal(SIGXFSZ, SIG_IGN)) {
+        EXPECT_EQ(getrlimit(RLIMIT_FSIZE, &saved_), 0);
+        rlimit limited = saved_;
+        limited.rlim_cur = bytes;
+        EXPECT_EQ(setrlimit(RLIMIT_FSIZE, &limited), 0);
+    }
+    ~DiskRoom() {
+        setrlimit(RLIMIT_FSIZE, &saved_);
+        std::signal(SIGXFSZ, signal_);
+    }
+    DiskRoom(const DiskRoom&) = delete;
+    DiskRoom& operator=(const DiskRoom&) = delete;
+
+private:
+    rlimit saved_{};
+    void (*signal_)(int);
+};
 
 class ScreenCapture : public testing::Test {
 protected:
@@ -241,6 +265,36 @@ TEST_F(ScreenCapture, SavingReplacesAFileAndCancellingWritesNothing) {
     form_->askSaveFileName = [] { return QString(); };
     form_->mnuSaveImageClick();
     EXPECT_EQ(QDir(folder_.path()).entryList(QDir::Files), QStringList{QStringLiteral("old.jpg")});
+}
+
+// A disk that fills up during the save: the error box, and the folder holds what it held,
+// neither a part of the picture under a new name nor a replaced file cut short.
+TEST_F(ScreenCapture, ADiskThatFillsUpLeavesTheFolderAsItWas) {
+    const std::string picture = blue_ + std::string(40000, 'x');  // kept as received
+    show(picture);
+    const auto room = static_cast<rlim_t>(picture.size() / 2);
+    const std::string old(room / 2, 'o');
+    {
+        QFile file(folder_.filePath(QStringLiteral("alt.jpg")));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(old.data(), static_cast<qint64>(old.size()));
+    }
+    for (const QString& name : {QStringLiteral("neu.jpg"), QStringLiteral("alt.jpg")}) {
+        SCOPED_TRACE(name.toStdString());
+        try {
+            const DiskRoom full(room);
+            save(name);
+            ADD_FAILURE() << "no error";
+        } catch (const ConsoleError& error) {
+            EXPECT_EQ(std::string(error.what()), "Stream-Schreibfehler");
+        }
+        EXPECT_EQ(
+            QDir(folder_.path()).entryList(QDir::Files | QDir::Hidden).join(u' ').toStdString(),
+            "alt.jpg");
+        const std::string kept = readFile(folder_.filePath(QStringLiteral("alt.jpg")));
+        EXPECT_TRUE(kept == old) << "alt.jpg holds " << kept.size() << " bytes";
+    }
+    EXPECT_TRUE(readFile(save(QStringLiteral("alt.jpg"))) == picture);
 }
 
 TEST_F(ScreenCapture, SaveDialogAddsTheDefaultExtension) {
