@@ -192,6 +192,25 @@ TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
     EXPECT_TRUE(testsupport::namedChild<QTreeView>(*window_, "lvwClients")->hasFocus());
 }
 
+// The last column does not reach out to the window's edge, however wide the window grows.
+TEST_F(MainWindow, TheColumnsKeepTheirWidthsInAWideWindow) {
+    start();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    const auto widths = [&] {
+        std::vector<int> sizes;
+        for (int column = 0; column < list().header()->count(); ++column) {
+            sizes.push_back(list().header()->sectionSize(column));
+        }
+        return sizes;
+    };
+    for (const int width : {window_->width(), 1400}) {
+        window_->resize(width, window_->height());
+        ASSERT_TRUE(waitFor(QStringLiteral("the list to be %1 px wide").arg(width - 40),
+                            [&] { return list().viewport()->width() >= width - 40; }));
+        EXPECT_EQ(widths(), (std::vector<int>{100, 150, 150, 100})) << "window width " << width;
+    }
+}
+
 TEST_F(MainWindow, AltAndTheMarkedLetterPressesTheToolButton) {
     startSignedIn();
     window_->activateWindow();

@@ -1,6 +1,7 @@
 #include "ui/admin/konfig_widgets.h"
 
 #include <QCollator>
+#include <QKeyEvent>
 #include <QMouseEvent>
 #include <QSignalBlocker>
 #include <algorithm>
@@ -32,6 +33,48 @@ protected:
 private:
     QListWidget* list_;
     int row_ = -1;
+};
+
+// With no row selected, Qt moves from the row that only has the focus frame: Up and Home on
+// it select nothing, Down selects the row after it, End in a one-row list nothing. The first
+// move key from no selection selects an end of the list instead: End the last row, Up, Down,
+// Home and Page Up the first.
+class FirstMoveSelects : public QObject {
+public:
+    explicit FirstMoveSelects(QListWidget* list) : QObject(list), list_(list) {
+        list->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override {
+        if (event->type() != QEvent::KeyPress || list_->count() == 0 ||
+            selectedListRow(list_) >= 0) {
+            return false;
+        }
+        const auto* key = static_cast<QKeyEvent*>(event);
+        if (key->modifiers() != Qt::NoModifier && key->modifiers() != Qt::KeypadModifier) {
+            return false;
+        }
+        int row = 0;
+        switch (key->key()) {
+            case Qt::Key_Up:
+            case Qt::Key_Down:
+            case Qt::Key_Home:
+            case Qt::Key_PageUp:
+                break;
+            case Qt::Key_End:
+                row = list_->count() - 1;
+                break;
+            default:
+                return false;
+        }
+        list_->setCurrentRow(row, QItemSelectionModel::ClearAndSelect);
+        list_->scrollToItem(list_->item(row));
+        return true;
+    }
+
+private:
+    QListWidget* list_;
 };
 
 QStringList wireRows(const std::vector<std::string>& rows) {
@@ -100,6 +143,7 @@ void connectRowSelected(QListWidget* list, QObject* context,
         }
     };
     connectGuarded(list, &QListWidget::itemSelectionChanged, context, run);
+    new FirstMoveSelects(list);
     const auto* press = new SelectedAtPress(list);
     connectGuarded(list, &QListWidget::itemPressed, context, [press, run](QListWidgetItem* item) {
         if (press->was(item) && item->isSelected()) {

@@ -24,7 +24,8 @@ int selectedListRow(const QListWidget* list);
 void removeListRow(QListWidget* list, int row);
 
 // Runs `handler`, Guarded, with the text of the row selected by a click or a keyboard move,
-// and by a click on the row selected already; refills from code are silenced.
+// and by a click on the row selected already; refills from code are silenced. From no
+// selection, the first Up, Down, Home or Page Up selects the first row and End the last.
 void connectRowSelected(QListWidget* list, QObject* context,
                         std::function<void(const std::string&)> handler);
 

@@ -484,6 +484,66 @@ TEST_P(KonfigByHand, OkBeforeTheRoomListArrivedKeepsTheStoredRoom) {
 INSTANTIATE_TEST_SUITE_P(Hands, KonfigByHand, testing::Values(Hand::Mouse, Hand::Keyboard),
                          [](const auto& info) { return handName(info.param); });
 
+// The first move key in a list that asks the proxy about its selected row, with nothing
+// selected yet: the list was reached by Tab, so its first row has the focus frame.
+struct FirstKey {
+    const char* name;
+    std::vector<QKeyCombination> toTheList;  // from the dialog as it opens
+    const char* list;
+    Qt::Key key;
+    const char* sent;  // the request for the row it selects
+};
+
+void PrintTo(const FirstKey& key, std::ostream* os) {
+    *os << key.name;
+}
+
+class KonfigFirstKey : public KonfigWindow, public testing::WithParamInterface<FirstKey> {};
+
+TEST_P(KonfigFirstKey, SelectsARowAndAsksForIt) {
+    const FirstKey& param = GetParam();
+    simproxy::SimProxy proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress(QString::fromLatin1(kAddress))));
+    proxy.classroom().accounts.push_back({"bert", "x", 1});
+    proxy.classroom().accounts.push_back({"anna", "x", 1});
+    proxy.classroom().rooms.resize(1);
+    startSignedIn(proxy);
+
+    ModalScript script;
+    script.then<TfrmKonfig>([&](TfrmKonfig& dialog) {
+        ASSERT_TRUE(waitFor(QStringLiteral("three accounts and one room"), [&] {
+            return dialog.tbsUser->lstUsers->count() == 3 && dialog.tbsRoom->lstRooms->count() == 1;
+        }));
+        proxy.skipReceivedLines();
+        type(param.toTheList);
+        type({param.key});
+        ASSERT_EQ(QApplication::focusWidget()->objectName().toStdString(), param.list)
+            << "the keys did not reach the list";
+        EXPECT_EQ(proxy.waitForLine("action,").value_or("nothing").toStdString(), param.sent);
+        dialog.reject();
+    });
+    openKonfig();
+    EXPECT_TRUE(script.done());
+}
+
+const std::vector<QKeyCombination> kToTheAccounts = {Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab};
+const std::vector<QKeyCombination> kToTheRooms = {Qt::AltModifier | Qt::Key_R, Qt::Key_Tab,
+                                                  Qt::Key_Tab, Qt::Key_Tab, Qt::Key_Tab};
+
+INSTANTIATE_TEST_SUITE_P(
+    Lists, KonfigFirstKey,
+    testing::Values(FirstKey{"UpInTheAccounts", kToTheAccounts, "lstUsers", Qt::Key_Up,
+                             "action,configure,caction,userdetail,username,admin"},
+                    FirstKey{"DownInTheAccounts", kToTheAccounts, "lstUsers", Qt::Key_Down,
+                             "action,configure,caction,userdetail,username,admin"},
+                    FirstKey{"EndInTheAccounts", kToTheAccounts, "lstUsers", Qt::Key_End,
+                             "action,configure,caction,userdetail,username,bert"},
+                    FirstKey{"EndInOneRoom", kToTheRooms, "lstRooms", Qt::Key_End,
+                             "action,getsubclass,subclass,5261756D2031"},
+                    FirstKey{"HomeInOneRoom", kToTheRooms, "lstRooms", Qt::Key_Home,
+                             "action,getsubclass,subclass,5261756D2031"}),
+    [](const auto& info) { return std::string(info.param.name); });
+
 // A row whose name cannot be sent is refused before the tab changes its mode: the typed name
 // stays, editable, and "Benutzer &löschen" stays disabled.
 TEST_F(KonfigWindow, AnUnsendableAccountNameLeavesTheTabAsItWas) {
