@@ -261,6 +261,7 @@ ParamIndex::ParamIndex(const ParamList& params) : params_(params) {
                 recent[nextRecent] = {&name, numbers};
                 nextRecent = (nextRecent + 1) % kRecent;
             }
+            numbers->carried = std::max(numbers->carried, split.number + 1);
             if (admits(numbers->count, numbers->keyAt.size(), split.number)) {
                 if (split.number >= numbers->keyAt.size()) {
                     numbers->keyAt.resize(split.number + 1);
@@ -319,6 +320,10 @@ std::string_view ParamIndex::NumberedKey::operator[](int index) const {
     return line_.view(numbered);
 }
 
+int ParamIndex::NumberedKey::carried() const {
+    return numbers_ != nullptr ? static_cast<int>(numbers_->carried) : 0;
+}
+
 namespace {
 
 int countOf(const std::string& text, BadCount bad) {
@@ -337,17 +342,39 @@ int countOf(const std::string& text, BadCount bad) {
 
 }  // namespace
 
-int entriesToRead(int count, std::size_t fields) {
-    const int keys =
-        static_cast<int>(std::min<std::size_t>(fields / 2, std::numeric_limits<int>::max()));
-    return std::clamp(count, 0, std::max(kMaxNumberedEntries, keys));
+int entriesToRead(int count, int carried) {
+    return std::clamp(count, 0, std::max(kMaxNumberedEntries, carried));
 }
 
-NumberedList::NumberedList(const ParamIndex& line, int count)
-    : line_(line), size_(entriesToRead(count, line.params().size())) {}
+int roomFor(int entries, std::size_t fields) {
+    const std::size_t keys =
+        std::min<std::size_t>(fields / 2 + fields % 2, std::numeric_limits<int>::max());
+    return std::clamp(entries, 0, static_cast<int>(keys));
+}
 
-NumberedList::NumberedList(const ParamIndex& line, std::string_view countKey, BadCount bad)
-    : NumberedList(line, countOf(line.value(countKey), bad)) {}
+namespace {
+
+int carriedFor(const ParamIndex& line, std::span<const std::string_view> names) {
+    int carried = 0;
+    for (const std::string_view name : names) {
+        carried = std::max(carried, line.numbered(name).carried());
+    }
+    return carried;
+}
+
+}  // namespace
+
+NumberedList::NumberedList(const ParamIndex& line, int count,
+                           std::span<const std::string_view> names)
+    : line_(line), size_(entriesToRead(count, carriedFor(line, names))) {}
+
+NumberedList::NumberedList(const ParamIndex& line, std::string_view countKey,
+                           std::span<const std::string_view> names, BadCount bad)
+    : NumberedList(line, countOf(line.value(countKey), bad), names) {}
+
+NumberedList::NumberedList(const ParamIndex& line, std::string_view countKey, std::string_view name,
+                           BadCount bad)
+    : NumberedList(line, countKey, std::span<const std::string_view>(&name, 1), bad) {}
 
 std::string NumberedList::value(std::string_view key, int index) const {
     return std::string(line_.numbered(key)[index]);
@@ -373,8 +400,6 @@ std::vector<std::string> NumberedList::hexValues(std::string_view key) const {
 
 bool readEntriesInOrder(const ParamList& line, std::string_view countKey,
                         std::span<const std::string_view> names, EntryVisitor& visitor) {
-    // Numbers of more digits are not read as numbers: the entries must stay below them.
-    constexpr int kMostEntries = 999'999'999;
     const std::size_t nameCount = names.size();
     std::vector<std::string> folded;
     folded.reserve(nameCount);
@@ -391,9 +416,10 @@ bool readEntriesInOrder(const ParamList& line, std::string_view countKey,
     // Per name, the position of the current index's key plus one; 0 where none.
     std::vector<std::size_t> keyAt(nameCount, 0);
     std::vector<std::string_view> values(nameCount);
-    int size = -1;  // until the count is read
+    int count = -1;  // until the count is read
     bool entryKeySeen = false;
     std::uint32_t current = 0;  // the first index not handed on
+    std::uint32_t carried = 0;  // the highest index of the names' keys plus one
     std::size_t lastName = nameCount - 1;
     const auto valueAt = [&line](std::size_t keyAtPlusOne) {
         return keyAtPlusOne != 0 && keyAtPlusOne < line.size() ? line[keyAtPlusOne]
@@ -417,11 +443,8 @@ bool readEntriesInOrder(const ParamList& line, std::string_view countKey,
                 return false;
             }
             try {
-                size = entriesToRead(strToInt(std::string(valueAt(i + 1))), line.size());
+                count = std::max(strToInt(std::string(valueAt(i + 1))), 0);
             } catch (const ConversionError&) {
-                return false;
-            }
-            if (size > kMostEntries) {
                 return false;
             }
         }
@@ -439,13 +462,14 @@ bool readEntriesInOrder(const ParamList& line, std::string_view countKey,
         }
         lastName = name;
         if (!entryKeySeen) {
-            if (size < 0) {
+            if (count < 0) {
                 return false;
             }
             entryKeySeen = true;
-            visitor.size(size);
+            visitor.size(roomFor(count, line.size()));
         }
-        if (split.number >= static_cast<std::uint32_t>(size)) {
+        carried = std::max(carried, split.number + 1);
+        if (split.number >= static_cast<std::uint32_t>(count)) {
             continue;
         }
         if (split.number < current || (split.number == current && keyAt[name] != 0)) {
@@ -454,13 +478,13 @@ bool readEntriesInOrder(const ParamList& line, std::string_view countKey,
         handOnUpTo(split.number);
         keyAt[name] = i + 1;
     }
-    if (size < 0) {
+    if (count < 0) {
         return false;
     }
     if (!entryKeySeen) {
-        visitor.size(size);
+        visitor.size(roomFor(count, line.size()));
     }
-    handOnUpTo(static_cast<std::uint32_t>(size));
+    handOnUpTo(static_cast<std::uint32_t>(entriesToRead(count, static_cast<int>(carried))));
     return true;
 }
 

@@ -108,6 +108,9 @@ public:
     public:
         // The value of `key` followed by `index` in decimal, as view() finds it.
         std::string_view operator[](int index) const;
+        // One more than the highest index the line carries a key for; 0 when it carries none
+        // (always for a name that ends in a digit).
+        int carried() const;
 
     private:
         friend class ParamIndex;
@@ -125,6 +128,7 @@ private:
     struct Numbers {
         std::vector<std::uint32_t> keyAt;  // key position plus one; 0 where none
         std::size_t count = 0;             // keys stored
+        std::uint32_t carried = 0;         // the highest number plus one, stored here or not
 
         // The key position plus one stored for `number`; 0 where none.
         std::uint32_t at(std::size_t number) const {
@@ -142,9 +146,10 @@ private:
 };
 
 // The most entries of one numbered list that a line is read for beyond what it carries: a
-// count above both this and the line's number of keys reads the larger of the two, so that a
-// count no line holds neither freezes the window nor exhausts memory, while a long line (a
-// class of 200,000 computers) is still read whole.
+// count above both this and the highest index the line carries for the list reads to the
+// larger of the two, so that a count no line holds neither freezes the window nor exhausts
+// memory, while every entry a line carries is read (a class of 200,000 computers, or one
+// computer at index 120,000).
 inline constexpr int kMaxNumberedEntries = 100'000;
 
 // What a count that is not a decimal number means.
@@ -154,13 +159,19 @@ enum class BadCount {
     IsNone,       // no entries
 };
 
-// The number of entries a count asks a line of `fields` fields to be read for, by the bound above.
-int entriesToRead(int count, std::size_t fields);
+// The number of entries a count asks a list to be read for, by the bound above; `carried` is
+// one more than the highest index the line carries for the list.
+int entriesToRead(int count, int carried);
+
+// Room to make for `entries` entries of a line of `fields` fields: no more than it has keys,
+// so that entries the line holds no keys for reserve nothing.
+int roomFor(int entries, std::size_t fields);
 
 // What readEntriesInOrder hands the entries of a numbered list to.
 class EntryVisitor {
 public:
-    // Once, before the first entry.
+    // Once, before the first entry: the room to make for the entries (roomFor); the entries
+    // handed on may be more, where the line leaves gaps.
     virtual void size(int entries) = 0;
     // The values of the names for one index, in the order of the names; empty where missing.
     virtual void entry(std::span<const std::string_view> values) = 0;
@@ -180,13 +191,17 @@ bool readEntriesInOrder(const ParamList& line, std::string_view countKey,
                         std::span<const std::string_view> names, EntryVisitor& visitor);
 
 // One numbered list of a line ("key0", "key1", ...): every index from 0 to its count minus 1,
-// up to the bound above; a missing key reads as the empty text; a count of 0 or less has
-// no entries.
+// up to the bound above, which the highest index the line carries for one of `names` (the
+// names of the list's keys) raises; a missing key reads as the empty text; a count of 0 or less
+// has no entries.
 class NumberedList {
 public:
-    NumberedList(const ParamIndex& line, int count);
+    NumberedList(const ParamIndex& line, int count, std::span<const std::string_view> names);
     // The count is the value of `countKey` in the line.
     NumberedList(const ParamIndex& line, std::string_view countKey,
+                 std::span<const std::string_view> names, BadCount bad = BadCount::Throws);
+    // A list of one name.
+    NumberedList(const ParamIndex& line, std::string_view countKey, std::string_view name,
                  BadCount bad = BadCount::Throws);
     int size() const { return size_; }
     std::string value(std::string_view key, int index) const;

@@ -152,6 +152,42 @@ TEST_F(ClassroomCommands, DropDownItemsSendToTheRowAtTheirPosition) {
               "action,toclient,clientcount,1,clientdst0," + ip(0) + ",clientdata0,action|lock");
 }
 
+// The window lists what a line carries at an index past the bound on counts: the computer, its
+// auto-lock while locking all, and a room member named there.
+TEST_F(ClassroomCommands, EntriesPastTheBoundAreListedLockedAndAdmitted) {
+    proxy_.classroom() = simproxy::makeClassroom(3);
+    startSignedIn();
+    const QAbstractItemModel& model =
+        *testsupport::namedChild<QTreeView>(*window_, "lvwClients")->model();
+    const auto column = [&](int column) {
+        QStringList texts;
+        for (int row = 0; row < model.rowCount(); ++row) {
+            texts << model.index(row, column).data().toString();
+        }
+        return texts;
+    };
+    testsupport::namedChild<QToolButton>(*window_, "tlbLockAll")->click();
+    proxy_.skipReceivedLines();
+    proxy_.sendLine("action,refresh,clientcount,150000,ip120000,10.9.9.9,computername120000," +
+                    QByteArray::fromStdString(pallidor::StrToHexStr("PC99")));
+    ASSERT_TRUE(waitFor(QStringLiteral("the computer of index 120000 in the list"),
+                        [&] { return model.rowCount() == 2; }));
+    EXPECT_EQ(column(0), (QStringList{QString(), QStringLiteral("10.9.9.9")}));
+    EXPECT_EQ(column(1), (QStringList{QString(), QStringLiteral("PC99")}));
+    EXPECT_TRUE(proxy_.waitForLine(
+        "action,toclient,ClientDst0,10.9.9.9,ClientCount,1,ClientData0,action|lock"))
+        << "no auto-lock line for 10.9.9.9";
+
+    testsupport::namedChild<QToolButton>(*window_, "tlbUnlockAll")->click();
+    proxy_.skipReceivedLines();
+    proxy_.sendLine("action,sendsubclass,subclasscount,150000,subclass120000," +
+                    QByteArray::fromStdString(pallidor::StrToHexStr("PC02")));
+    ASSERT_TRUE(proxy_.waitForLine("action,refresh"));
+    ASSERT_TRUE(waitFor(QStringLiteral("only the room's member in the list"),
+                        [&] { return column(1) == QStringList{QStringLiteral("PC02")}; }));
+    EXPECT_EQ(column(0), QStringList{QStringLiteral("10.0.0.2")});
+}
+
 // The program itself, started with command-line actions against the simulated proxy.
 class CommandLineRun : public ClassroomCommands {
 protected:

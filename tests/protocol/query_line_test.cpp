@@ -157,6 +157,10 @@ TEST(ReadEntriesInOrder, HandsOnWhatTheIndexReadsOrGivesUp) {
         {"clientcount,0,a0,x", true},
         {"clientcount,-2,a0,x", true},
         {"clientcount,100001,a0,x,b99999,y", true},
+        {"clientcount,150000,a0,x,b120000,y", true},
+        {"clientcount,150000,a120000,y,B150000,z", true},
+        {"clientcount,2147483647,a0,x,b100002,y,a100003", true},
+        {"clientcount,150000,a120000,y,a7,x", false},
         {"clientcount,2,a0,x,a1,y,a0,z", false},
         {"clientcount,2,a0,x,b1,y,b0,z", false},
         {"clientcount,2,a0,x,A0,z", false},
@@ -178,8 +182,8 @@ TEST(ReadEntriesInOrder, HandsOnWhatTheIndexReadsOrGivesUp) {
             continue;
         }
         const ParamIndex index(params);
-        const NumberedList list(index, "ClientCount");
-        ASSERT_EQ(handedOn.count, list.size()) << c.line;
+        const NumberedList list(index, "ClientCount", names);
+        EXPECT_EQ(handedOn.count, roomFor(list.size(), params.size())) << c.line;
         ASSERT_EQ(handedOn.entries.size(), static_cast<std::size_t>(list.size())) << c.line;
         for (int i = 0; i < list.size(); ++i) {
             EXPECT_EQ(handedOn.entries[static_cast<std::size_t>(i)],

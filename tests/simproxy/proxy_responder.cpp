@@ -1,6 +1,7 @@
 #include "proxy_responder.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 
 #include "protocol/errors.h"
@@ -28,7 +29,7 @@ std::optional<int> toInt(const std::string& text) {
 // itemKey<i> for i below the count under countKey, hex-decoded; a bad count reads as 0.
 std::vector<std::string> hexList(const ParamIndex& params, std::string_view countKey,
                                  std::string_view itemKey) {
-    return NumberedList(params, countKey, BadCount::IsNone).hexValues(itemKey);
+    return NumberedList(params, countKey, itemKey, BadCount::IsNone).hexValues(itemKey);
 }
 
 std::string signIn(ProxyState& state, std::string_view signedInAs) {
@@ -100,7 +101,8 @@ std::string configure(SimClassroom& room, const ParamIndex& params) {
 
 std::string applyClientCommands(ProxyState& state, const ParamIndex& params) {
     std::string out;
-    const NumberedList commands(params, "ClientCount", BadCount::IsNone);
+    constexpr std::array<std::string_view, 2> kNames = {"ClientDst", "ClientData"};
+    const NumberedList commands(params, "ClientCount", kNames, BadCount::IsNone);
     for (int i = 0; i < commands.size(); ++i) {
         const std::string command = commands.value("ClientData", i);
         if (command == "action|getprocesslist") {

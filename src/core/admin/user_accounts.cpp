@@ -68,7 +68,7 @@ void UserAccounts::cmdDeleteUserClick() {
 
 void UserAccounts::sendUsers(const ParamList& line) {
     const ParamIndex reply(line);
-    view_.setUsers(NumberedList(reply, "usercount").values("user"));
+    view_.setUsers(NumberedList(reply, "usercount", "user").values("user"));
 }
 
 void UserAccounts::userDetail(const ParamList& line) {

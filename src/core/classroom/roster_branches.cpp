@@ -68,7 +68,7 @@ private:
 
 std::vector<std::string> subclassNames(const ParamList& params) {
     const ParamIndex line(params);
-    return NumberedList(line, "subclasscount").hexValues("subclass");
+    return NumberedList(line, "subclasscount", "subclass").hexValues("subclass");
 }
 
 bool UpdateClient(const RosterContext& context, std::string_view ip, std::string_view computerName,
@@ -98,8 +98,8 @@ bool refreshBranch(const RosterContext& context, const ParamList& params) {
         rebuild.restart();
     }
     const ParamIndex line(params);
-    const NumberedList entries(line, "clientcount");
-    context.roster.reserve(entries.size());
+    const NumberedList entries(line, "clientcount", kEntryNames);
+    context.roster.reserve(roomFor(entries.size(), params.size()));
     const auto userNames = entries.key(kEntryNames[0]);
     const auto locked = entries.key(kEntryNames[1]);
     const auto computerNames = entries.key(kEntryNames[2]);

@@ -7,7 +7,8 @@
 namespace pallidor {
 
 std::vector<std::string> processListFromReply(const ParamIndex& reply) {
-    return NumberedList(reply, "processcount", BadCount::EmptyIsNone).hexValues("process");
+    return NumberedList(reply, "processcount", "process", BadCount::EmptyIsNone)
+        .hexValues("process");
 }
 
 std::string detailsCaption(std::string_view computerName, bool loading) {

@@ -16,8 +16,9 @@ struct TftpAdmission {
     TftpRequest request;  // for AskWrite
 };
 
-// Read requests, and writes in a mode other than octet or netascii, are refused with
-// "Access to %s denied". A write's announced size is no business of this port: only a granted
+// Read requests, and writes in a mode other than octet or netascii (an empty one too), are
+// refused with "Access to %s denied"; only a packet that is no request at all is an illegal
+// operation. A write's announced size is no business of this port: only a granted
 // transfer is refused for its size. ERROR packets are never answered, so two endpoints cannot
 // keep each other busy.
 TftpAdmission admitTftpRequest(std::string_view datagram);

@@ -51,7 +51,7 @@ std::optional<TftpRequest> parseTftpRequest(std::string_view packet) {
     std::string_view rest = packet.substr(2);
     auto fileName = takeText(rest);
     auto mode = takeText(rest);
-    if (!fileName || !mode || fileName->empty() || mode->empty()) {
+    if (!fileName || !mode) {
         return std::nullopt;
     }
     request.fileName = std::move(*fileName);

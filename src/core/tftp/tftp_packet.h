@@ -51,7 +51,8 @@ std::uint16_t tftpSecondField(std::string_view packet);
 
 // A read or write request: opcode, file name and mode, each text ended by a zero byte, then
 // option pairs (RFC 2347). An unterminated option at the end is dropped, as is everything
-// after it; a missing or empty name or mode makes the packet malformed.
+// after it; a name or mode without its zero byte makes the packet malformed. An empty name or
+// mode is still a request, to be refused as such.
 std::optional<TftpRequest> parseTftpRequest(std::string_view packet);
 
 // Option names and modes are compared without regard to case (ASCII letters only).

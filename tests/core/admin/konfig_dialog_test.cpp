@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include "fake_proxy_connection.h"
 #include "konfig_fakes.h"
 #include "protocol/errors.h"
@@ -95,6 +97,43 @@ TEST(SendSettings, FillsBothListsAndAsksForTheAccounts) {
         "action,configure,caction,sendsettings,privusercount,2,privuser0,x,privhostcount,-1"));
     EXPECT_EQ(k.view.lists[InvisibleList::Users], (std::vector<std::string>{"x", ""}));
     EXPECT_TRUE(k.view.lists[InvisibleList::Hosts].empty());
+}
+
+// Each list of the dialog reads every entry its reply carries, also one at an index past the
+// bound on counts.
+TEST(Replies, EveryListReadsAnEntryPastTheBound) {
+    using List = std::vector<std::string>;
+    const struct {
+        std::string line;
+        std::function<void(Konfig&, const pallidor::ParamList&)> reply;
+        std::function<List(Konfig&)> list;
+    } cases[] = {
+        {"action,configure,caction,sendusers,usercount,150000,user120000,anna",
+         [](Konfig& k, const pallidor::ParamList& line) { k.rules.users.sendUsers(line); },
+         [](Konfig& k) { return k.view.users; }},
+        {"action,configure,caction,sendsettings,privusercount,150000,privuser120000,anna,"
+         "privhostcount,0",
+         [](Konfig& k, const pallidor::ParamList& line) { k.rules.invisible.sendSettings(line); },
+         [](Konfig& k) { return k.view.lists[InvisibleList::Users]; }},
+        {"action,configure,caction,sendsettings,privusercount,0,privhostcount,150000,"
+         "privhost120000,anna",
+         [](Konfig& k, const pallidor::ParamList& line) { k.rules.invisible.sendSettings(line); },
+         [](Konfig& k) { return k.view.lists[InvisibleList::Hosts]; }},
+        {"action,sendsubclasslist,subclasscount,150000,subclass120000,616E6E61",
+         [](Konfig& k, const pallidor::ParamList& line) { k.rules.rooms.sendSubclassList(line); },
+         [](Konfig& k) { return k.view.rooms; }},
+        {"action,sendsubclass,subclasscount,150000,subclass120000,616E6E61",
+         [](Konfig& k, const pallidor::ParamList& line) { k.rules.rooms.sendSubclass(line); },
+         [](Konfig& k) { return k.view.computers; }},
+    };
+    for (const auto& c : cases) {
+        Konfig k;
+        c.reply(k, SplitQueryLine(c.line));
+        const List list = c.list(k);
+        ASSERT_EQ(list.size(), 120001u) << c.line;
+        EXPECT_EQ(list.front(), "") << c.line;
+        EXPECT_EQ(list.back(), "anna") << c.line;
+    }
 }
 
 TEST(SendSettings, ABadCountStopsBeforeItsList) {

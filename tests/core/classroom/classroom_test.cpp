@@ -130,5 +130,80 @@ TEST_F(Classroomed, CommandsGoToTheSelectedRowsAndToTheRowAtAMenusPosition) {
     EXPECT_EQ(classroom_.firstSelected()->ip, "10.0.0.1");
 }
 
+// Every entry a line carries is read, also one at an index past the bound on counts, in the
+// proxy's order and in any other; the bound still keeps a count from being read past it.
+struct CarriedCase {
+    const char* name;
+    bool lockAll;
+    std::vector<std::string> lines;
+    std::vector<std::string> ips;  // in list order
+    Lines sent;
+};
+
+void PrintTo(const CarriedCase& c, std::ostream* os) {
+    *os << c.name;
+}
+
+class EntriesPastTheBound : public Classroomed, public testing::WithParamInterface<CarriedCase> {};
+
+TEST_P(EntriesPastTheBound, AreListed) {
+    if (GetParam().lockAll) {
+        classroom_.lockAll();
+    }
+    sentSinceLast();
+    for (const std::string& line : GetParam().lines) {
+        table_.TreatQuery(line);
+    }
+    std::vector<std::string> ips;
+    for (int row = 0; row < classroom_.roster().rowCount(); ++row) {
+        ips.push_back(classroom_.roster().row(row).ip);
+    }
+    EXPECT_EQ(ips, GetParam().ips);
+    EXPECT_EQ(sentSinceLast(), GetParam().sent);
+}
+
+const std::string kPastTheBound =
+    "action,refresh,clientcount,150000,ip120000,10.9.9.9,computername120000,5043";
+
+INSTANTIATE_TEST_SUITE_P(
+    Table, EntriesPastTheBound,
+    testing::Values(
+        CarriedCase{"OneEntry", false, {kPastTheBound}, {"", "10.9.9.9"}, {}},
+        CarriedCase{"OneEntryLockingAll",
+                    true,
+                    {kPastTheBound},
+                    {"", "10.9.9.9"},
+                    {autoLockLine(""), autoLockLine("10.9.9.9")}},
+        CarriedCase{"InTheProxysOrder",
+                    false,
+                    {"action,refresh,clientcount,150000,username0,,locked0,0,computername0,5041,"
+                     "ip0,10.0.0.1,username120000,,locked120000,0,computername120000,5043,"
+                     "ip120000,10.9.9.9"},
+                    {"", "10.0.0.1", "10.9.9.9"},
+                    {}},
+        CarriedCase{"CountAfterTheEntries",
+                    false,
+                    {"action,refresh,IP120000,10.9.9.9,COMPUTERNAME120000,5043,clientcount,150000"},
+                    {"", "10.9.9.9"},
+                    {}},
+        CarriedCase{"NotPastTheCount",
+                    false,
+                    {"action,refresh,clientcount,120000,ip0,10.0.0.1,ip120000,10.9.9.9"},
+                    {"10.0.0.1", ""},
+                    {}},
+        CarriedCase{"RoomMember",
+                    false,
+                    {"action,sendsubclass,subclasscount,150000,subclass120000,5043",
+                     "action,refresh,clientcount,2,ip0,10.0.0.1,computername0,5041,ip1,10.0.0.3,"
+                     "computername1,5043"},
+                    {"10.0.0.3"},
+                    {"action,refresh\r\n"}},
+        CarriedCase{"HostileCountLockingAll",
+                    true,
+                    {"action,refresh,clientcount,2147483647,ip0,10.0.0.1"},
+                    {"10.0.0.1", ""},
+                    {autoLockLine("10.0.0.1"), autoLockLine("")}}),
+    [](const testing::TestParamInfo<CarriedCase>& info) { return std::string(info.param.name); });
+
 }  // namespace
 }  // namespace pallidor

@@ -1,6 +1,6 @@
 // Numbered entries follow their count: every index below it is read, a missing key gives an
-// empty entry, and a count above the bound reads as many entries as the bound allows, or as
-// the line carries keys where that is more.
+// empty entry, and a count above the bound reads as many entries as the bound allows, or up to
+// the highest index the line carries where that is more.
 
 #include <gtest/gtest.h>
 
@@ -28,10 +28,13 @@ struct NumberedCase {
 
 class NumberedListTest : public testing::TestWithParam<NumberedCase> {};
 
+constexpr std::string_view kNames[] = {"k", "other"};
+
 TEST_P(NumberedListTest, ReadsEveryIndexUpToTheBound) {
     const ParamList params = SplitQueryLine(GetParam().line);
     const ParamIndex line(params);
-    const std::vector<std::string> values = NumberedList(line, GetParam().count).values("k");
+    const std::vector<std::string> values =
+        NumberedList(line, GetParam().count, kNames).values("k");
     ASSERT_EQ(values.size(), GetParam().size);
     std::vector<std::string> expected(GetParam().size);
     for (const auto& [index, value] : GetParam().filled) {
@@ -58,6 +61,19 @@ INSTANTIATE_TEST_SUITE_P(
         NumberedCase{"JustAboveTheBound",
                      "action,x,k0,a,k100000,z",
                      kMaxNumberedEntries + 1,
+                     std::size_t{kMaxNumberedEntries + 1},
+                     {{0, "a"}, {100000, "z"}}},
+        NumberedCase{"OneEntryPastTheBound", "action,x,k120000,z", 150000, 120001, {{120000, "z"}}},
+        NumberedCase{"AnotherNameOfTheListCarriesTheIndex",
+                     "action,x,k0,a,OTHER120000,z",
+                     150000,
+                     120001,
+                     {{0, "a"}}},
+        NumberedCase{
+            "AKeyAtTheCountReadsToTheCount", "action,x,k0,a,k150000,z", 150000, 150000, {{0, "a"}}},
+        NumberedCase{"ANameOutsideTheListCarriesNothing",
+                     "action,x,k0,a,kk120000,z,k0120000,z",
+                     150000,
                      std::size_t{kMaxNumberedEntries},
                      {{0, "a"}}},
         NumberedCase{"LargestCount",
@@ -75,10 +91,9 @@ TEST(NumberedCounts, ALineCarryingMoreEntriesThanTheBoundIsReadWhole) {
     }
     const ParamList params = SplitQueryLine(text);
     const ParamIndex line(params);
-    const std::vector<std::string> values = NumberedList(line, INT_MAX).values("k");
-    ASSERT_EQ(values.size(), std::size_t{kEntries + 1});  // "action" is a key as well
+    const std::vector<std::string> values = NumberedList(line, INT_MAX, kNames).values("k");
+    ASSERT_EQ(values.size(), std::size_t{kEntries});
     EXPECT_EQ(values[kEntries - 1], std::to_string(kEntries - 1));
-    EXPECT_EQ(values[kEntries], "");
 }
 
 TEST(NumberedCounts, ACountReadFromItsKeyIsAsStrictAsTheReaderAsks) {
@@ -107,9 +122,9 @@ TEST(NumberedCounts, ACountReadFromItsKeyIsAsStrictAsTheReaderAsks) {
         const ParamList params = SplitQueryLine(text);
         const ParamIndex line(params);
         if (c.size) {
-            EXPECT_EQ(NumberedList(line, "n", c.bad).size(), *c.size);
+            EXPECT_EQ(NumberedList(line, "n", "k", c.bad).size(), *c.size);
         } else {
-            EXPECT_THROW(NumberedList(line, "n", c.bad), ConversionError);
+            EXPECT_THROW(NumberedList(line, "n", "k", c.bad), ConversionError);
         }
     }
 }

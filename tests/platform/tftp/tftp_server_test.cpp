@@ -88,6 +88,7 @@ protected:
                        (!expectCompletion || !completions_.empty());
             },
             testsupport::kHelperProcessMs);
+        exitCode_ = process.exitCode();
         return QString::fromLocal8Bit(process.readAll());
     }
 
@@ -98,6 +99,7 @@ protected:
     bool grant_ = true;
     std::vector<std::pair<std::string, std::string>> asked_;
     std::vector<Completion> completions_;
+    int exitCode_ = -1;  // of the last sender run
 };
 
 // A scripted peer on a raw socket: what no real sender does on purpose.
@@ -260,6 +262,72 @@ TEST_F(TftpServerTest, ReadRequestsAreRefusedWithoutAsking) {
             << hpa->toStdString();
     }
     EXPECT_TRUE(asked_.empty());
+    EXPECT_TRUE(completions_.empty());
+}
+
+// A request with an empty file name or mode is still a request, refused as every read and every
+// refused write is; only what is no request at all is an illegal operation. Real senders ask to
+// read the empty name (curl tells the error code by its exit code: 69 access violation, 71
+// illegal operation); no sender writes an empty name or mode on purpose, so the raw peer does.
+TEST_F(TftpServerTest, EmptyNamesAndModesAreDeniedAccess) {
+    const QString target = dir_.filePath(QStringLiteral("got"));
+    const struct {
+        const char* program;
+        QStringList arguments;
+        int exitCode;  // -1: any
+        const char* says;
+    } senders[] = {
+        {"curl",
+         {QStringLiteral("-sS"), QStringLiteral("-o"), target,
+          QStringLiteral("tftp://127.0.0.1:%1/").arg(port())},
+         69,
+         ""},
+        {"tftp",
+         {QStringLiteral("127.0.0.1"), port(), QStringLiteral("-c"), QStringLiteral("get"),
+          QString(), target},
+         -1,
+         "Error code 2: Access to  denied"},
+        {"atftp",
+         {QStringLiteral("-g"), QStringLiteral("-l"), target, QStringLiteral("-r"), QString(),
+          QStringLiteral("127.0.0.1"), port()},
+         -1,
+         "<Access to  denied>"},
+    };
+    for (const auto& sender : senders) {
+        SCOPED_TRACE(sender.program);
+        const auto output = runSender(QString::fromLatin1(sender.program), sender.arguments, false);
+        if (!output) {
+            continue;
+        }
+        if (sender.exitCode != -1) {
+            EXPECT_EQ(exitCode_, sender.exitCode) << output->toStdString();
+        }
+        EXPECT_TRUE(output->contains(QLatin1String(sender.says))) << output->toStdString();
+    }
+    EXPECT_TRUE(asked_.empty());
+
+    const struct {
+        const char* name;
+        std::string request;
+        std::string answer;
+        bool asked;
+    } raw[] = {
+        {"write of an empty name", requestPacket(2, {"", "octet"}),
+         errorPacket(2, "Access to  denied"), true},
+        {"write in an empty mode", requestPacket(2, {"screenshot.jpg", ""}),
+         errorPacket(2, "Access to screenshot.jpg denied"), false},
+        {"read in an empty mode", requestPacket(1, {"screenshot.jpg", ""}),
+         errorPacket(2, "Access to screenshot.jpg denied"), false},
+        {"no request at all", ackPacket(0), errorPacket(4, "Illegal TFTP operation"), false},
+    };
+    for (const auto& c : raw) {
+        SCOPED_TRACE(c.name);
+        asked_.clear();
+        RawPeer peer;
+        peer.send(c.request, server_.port());
+        EXPECT_EQ(peer.receive("the answer to the request").first, c.answer);
+        EXPECT_EQ(asked_.size(), c.asked ? 1u : 0u);
+    }
     EXPECT_TRUE(completions_.empty());
 }
 
