@@ -113,17 +113,17 @@ protected:
         return wireText("Fehler beim Lesen der Daten für 'Proxy': ") + path_.toStdString() +
                wireText(reason);
     }
-    // The error of reading Proxy, read on a thread of its own: a read that does not end fails
-    // the test, and `release` then ends it.
-    static std::string readErrorOffThread(const std::function<void()>& release) {
-        std::future<std::string> read = std::async(std::launch::async, [] {
-            return errorOf([] { RegistrySettings().readString("Proxy"); });
-        });
-        if (read.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
-            ADD_FAILURE() << "the read of Proxy did not end";
+    // The error `action` throws, run on a thread of its own: an action that does not end
+    // fails the test, and `release` then ends it.
+    static std::string errorOffThread(const std::function<void()>& action,
+                                      const std::function<void()>& release) {
+        std::future<std::string> run =
+            std::async(std::launch::async, [&] { return errorOf(action); });
+        if (run.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the use of the settings file did not end";
             release();
         }
-        return read.get();
+        return run.get();
     }
 
     QTemporaryDir dir_;
@@ -397,20 +397,23 @@ TEST_F(SettingsFile, WhatIsNoRegularFileIsNotRead) {
         SCOPED_TRACE(c.name);
         c.make();
         const QFileInfo made(path_);
-        EXPECT_EQ(readErrorOffThread([&] {
-                      // A writer of our own ends a read that waits for one, or for the end.
-                      if (fed) {
-                          fed->stop();
-                      }
-                      const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
-                      if (writer >= 0) {
-                          ::close(writer);
-                      }
-                  }),
+        const auto release = [&] {
+            // A writer of our own ends a read that waits for one, or for the end.
+            if (fed) {
+                fed->stop();
+            }
+            const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        };
+        EXPECT_EQ(errorOffThread([] { RegistrySettings().readString("Proxy"); }, release),
                   readError(" ist keine gewöhnliche Datei"));
-        EXPECT_EQ(errorOf([] {
-                      RegistrySettings().writeStrings({{"Proxy", "x"}});
-                  }),
+        EXPECT_EQ(errorOffThread(
+                      [] {
+                          RegistrySettings().writeStrings({{"Proxy", "x"}});
+                      },
+                      release),
                   wireText("Fehler beim Setzen der Daten für 'Proxy'"));
         const QFileInfo after(path_);
         EXPECT_EQ(after.isSymLink(), made.isSymLink());
