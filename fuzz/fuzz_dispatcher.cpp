@@ -41,7 +41,7 @@ public:
         }
     }
     std::string readString(const std::string&) override { return {}; }
-    void writeString(const std::string&, const std::string&) override {}
+    void writeStrings(const pallidor::SettingsValues&) override {}
     std::vector<int> selectedRows() const override { return {}; }
     void showLockAll(bool) override {}
     void requestQuit() override {}

@@ -21,14 +21,15 @@ bool KonfigRules::cmdOKClick(ProxyConnection& connection) {
             wireText("Sie müssen einen Proxy eintragen, bevor sie fortfahren können!"));
         return false;
     }
-    settings_.writeString("Proxy", proxy);
+    SettingsValues values = {{"Proxy", proxy}};
     if (view_.roomTabShown()) {
         if (const std::optional<std::string> room = rooms.localRoomToStore()) {
-            settings_.writeString("selectedroom", *room);
+            values.emplace_back("selectedroom", *room);
         }
     }
-    settings_.writeString("screenshotsize", screenshotSizeSetting(local_.screenshotSize()));
-    settings_.writeString("screenshotresize", resizeSetting(local_.resizeTicked()));
+    values.emplace_back("screenshotsize", screenshotSizeSetting(local_.screenshotSize()));
+    values.emplace_back("screenshotresize", resizeSetting(local_.resizeTicked()));
+    settings_.writeStrings(values);
     connection.setProxyHost(proxy);
     if (view_.privTabShown()) {
         if (const std::optional<std::string> line = invisible.updateLine()) {

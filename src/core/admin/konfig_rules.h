@@ -56,13 +56,14 @@ public:
           dialogs_(dialogs),
           settings_(settings) {}
 
-    // The two requests, the local settings into the fields, new-user mode. A stored value
-    // that is not text throws and leaves the rest undone.
+    // The two requests, the local settings into the fields, new-user mode. A value that is
+    // not text, or a store that cannot be read as one, throws and leaves the rest undone.
     void FormCreate();
     // Stores the local settings (the local room once a room list has arrived), sets the
     // connection's host and sends the invisible lists (once they have arrived). False when
-    // the dialog stays open: no proxy address given (after the message). A failed write
-    // throws, with what was written before it kept and the host unchanged.
+    // the dialog stays open: no proxy address given (after the message). The values are
+    // stored in one change: a value that cannot be stored throws, with nothing stored and the
+    // host unchanged.
     bool cmdOKClick(ProxyConnection& connection);
 
     UserAccounts users;

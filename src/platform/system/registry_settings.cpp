@@ -10,6 +10,14 @@
 #include "protocol/errors.h"
 #include "protocol/text_helpers.h"
 
+#ifdef Q_OS_UNIX
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#endif
+
 #ifdef Q_OS_WIN
 #include <QSettings>
 #include <QVariant>
@@ -30,13 +38,53 @@ std::string utf8(const std::string& wire) {
     return fromWire(wire).toUtf8().toStdString();
 }
 
-// The whole file; none when it exists but cannot be read. A missing file is empty.
-std::optional<std::string> readFile(const QString& location) {
-    QFile file(location);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return file.exists() ? std::nullopt : std::optional<std::string>(std::string());
+// The file holds four short values; a longer file is no settings file, and a device or a
+// FIFO is none either: both would otherwise be read without end.
+constexpr qint64 kMaxFileBytes = qint64(1) << 20;
+
+ConsoleError readError(const std::string& name, const QString& location, const char* reason) {
+    return ConsoleError(wireText("Fehler beim Lesen der Daten für '") + name +
+                        "': " + toWire(QDir::toNativeSeparators(location)) + wireText(reason));
+}
+
+struct FileText {
+    enum class State { Read, Unopened, NoFile, TooLong } state;
+    std::string text;  // once read
+};
+
+// The whole file, read to at most kMaxFileBytes. A missing file is empty.
+FileText readFile(const QString& location) {
+    QFile file;
+#ifdef Q_OS_UNIX
+    // A plain open of a FIFO waits for a writer, without end when none comes.
+    const int fd =
+        ::open(QFile::encodeName(location).constData(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        return {errno == ENOENT ? FileText::State::Read : FileText::State::Unopened, {}};
     }
-    return file.readAll().toStdString();
+    struct stat status {};
+    const bool regular = ::fstat(fd, &status) == 0 && S_ISREG(status.st_mode);
+    if (!regular || !file.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        return {regular ? FileText::State::Unopened : FileText::State::NoFile, {}};
+    }
+#else
+    file.setFileName(location);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {file.exists() ? FileText::State::Unopened : FileText::State::Read, {}};
+    }
+    if (file.isSequential()) {
+        return {FileText::State::NoFile, {}};
+    }
+#endif
+    const QByteArray bytes = file.read(kMaxFileBytes + 1);
+    if (file.error() != QFileDevice::NoError) {
+        return {FileText::State::Unopened, {}};
+    }
+    if (bytes.size() > kMaxFileBytes) {
+        return {FileText::State::TooLong, {}};
+    }
+    return {FileText::State::Read, bytes.toStdString()};
 }
 
 #ifdef Q_OS_WIN
@@ -74,8 +122,15 @@ std::string RegistrySettings::readString(const std::string& name) {
         return toWire(value.toString());
     }
 #endif
-    const std::optional<std::string> text = readFile(location_);
-    const std::optional<std::string> value = text ? iniValue(*text, utf8(name)) : std::nullopt;
+    const FileText file = readFile(location_);
+    if (file.state == FileText::State::TooLong) {
+        throw readError(name, location_, " ist größer als 1 MiB");
+    }
+    if (file.state == FileText::State::NoFile) {
+        throw readError(name, location_, " ist keine gewöhnliche Datei");
+    }
+    const std::optional<std::string> value =
+        file.state == FileText::State::Read ? iniValue(file.text, utf8(name)) : std::nullopt;
     if (!value) {
         return {};
     }
@@ -88,32 +143,49 @@ std::string RegistrySettings::readString(const std::string& name) {
     return *wire;
 }
 
-void RegistrySettings::writeString(const std::string& name, const std::string& value) {
+void RegistrySettings::writeStrings(const SettingsValues& values) {
+    if (values.empty()) {
+        return;
+    }
+    const std::string& first = values.front().first;
 #ifdef Q_OS_WIN
     if (usesRegistry()) {
+        // The registry holds any text; what can fail is the key, which refuses the first.
         QSettings settings(location_, QSettings::NativeFormat);
-        settings.setValue(fromWire(name), fromWire(value));
-        settings.sync();
-        if (settings.status() != QSettings::NoError) {
-            throw writeError(name);
+        if (!settings.isWritable()) {
+            throw writeError(first);
+        }
+        for (const auto& [name, value] : values) {
+            settings.setValue(fromWire(name), fromWire(value));
+            settings.sync();
+            if (settings.status() != QSettings::NoError) {
+                throw writeError(name);
+            }
         }
         return;
     }
 #endif
-    const std::optional<std::string> text = readFile(location_);
-    const std::optional<std::string> updated =
-        text ? withIniValue(*text, utf8(name), utf8(value)) : std::nullopt;
-    if (!updated) {
-        throw writeError(name);
+    // One read, every value checked, one write: a value the file cannot hold stores none.
+    const FileText file = readFile(location_);
+    if (file.state != FileText::State::Read) {
+        throw writeError(first);
+    }
+    std::string updated = file.text;
+    for (const auto& [name, value] : values) {
+        std::optional<std::string> next = withIniValue(updated, utf8(name), utf8(value));
+        if (!next) {
+            throw writeError(name);
+        }
+        updated = std::move(*next);
     }
     QDir().mkpath(QFileInfo(location_).absolutePath());
-    QSaveFile file(location_);
-    // A file the administrator may write in a folder we may not still takes the value.
-    file.setDirectWriteFallback(true);
-    if (!file.open(QIODevice::WriteOnly) ||
-        file.write(updated->data(), qint64(updated->size())) != qint64(updated->size()) ||
-        !file.commit()) {
-        throw writeError(name);
+    QSaveFile save(location_);
+    // A file the administrator may write in a folder we may not still takes the values.
+    save.setDirectWriteFallback(true);
+    if (!save.open(QIODevice::WriteOnly) ||
+        save.write(updated.data(), qint64(updated.size())) != qint64(updated.size()) ||
+        !save.commit()) {
+        throw writeError(first);
     }
 }
 

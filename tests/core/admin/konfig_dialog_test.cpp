@@ -270,19 +270,31 @@ TEST(OkButton, StoresTheSelectedLocalRoomOrNoneOnceTheRoomListArrived) {
     EXPECT_EQ(early.settings.values.count("selectedroom"), 0u);
 }
 
-TEST(OkButton, AFailedWriteKeepsWhatWasWrittenAndStaysOpen) {
-    Konfig k;
-    k.view.proxyText = "p";
-    k.rules.invisible.sendSettings(SplitQueryLine(kSettingsReply));
-    k.rules.rooms.sendSubclassList(SplitQueryLine(kRoomListReply));
-    k.sink.lines.clear();
-    k.settings.refused = {"screenshotsize"};
-    testsupport::FakeProxyConnection connection;
-    connection.host = "old";
-    EXPECT_THROW(k.rules.cmdOKClick(connection), pallidor::ConsoleError);
-    EXPECT_EQ(k.settings.written, (std::vector<std::string>{"Proxy", "selectedroom"}));
-    EXPECT_EQ(connection.host, "old");
-    EXPECT_TRUE(k.sink.lines.empty());
+// Whichever value cannot be stored, OK stores none of them and the dialog stays open.
+TEST(OkButton, AValueThatCannotBeStoredStoresNothingAndStaysOpen) {
+    for (const std::string& refused : kAllValues) {
+        SCOPED_TRACE(refused);
+        Konfig k;
+        k.view.proxyText = "p";
+        k.rules.invisible.sendSettings(SplitQueryLine(kSettingsReply));
+        k.rules.rooms.sendSubclassList(SplitQueryLine(kRoomListReply));
+        k.sink.lines.clear();
+        k.settings.values = {{"Proxy", "old"}, {"selectedroom", "Raum 9"}};
+        k.settings.refused = {refused};
+        testsupport::FakeProxyConnection connection;
+        connection.host = "old";
+        try {
+            k.rules.cmdOKClick(connection);
+            ADD_FAILURE() << "OK stored everything";
+        } catch (const pallidor::ConsoleError& error) {
+            EXPECT_EQ(error.what(), wireText("Fehler beim Setzen der Daten für '") + refused + "'");
+        }
+        EXPECT_TRUE(k.settings.written.empty());
+        EXPECT_EQ(k.settings.values, (std::map<std::string, std::string>{
+                                         {"Proxy", "old"}, {"selectedroom", "Raum 9"}}));
+        EXPECT_EQ(connection.host, "old");
+        EXPECT_TRUE(k.sink.lines.empty());
+    }
 }
 
 }  // namespace

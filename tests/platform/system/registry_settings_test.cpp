@@ -7,7 +7,19 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
+#include <atomic>
+#include <chrono>
+#include <csignal>
+#include <functional>
+#include <future>
+#include <memory>
 #include <string>
+#include <thread>
+
+#include <fcntl.h>
+#include <pthread.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "platform/system/registry_settings.h"
 #include "protocol/errors.h"
@@ -17,6 +29,63 @@ namespace pallidor {
 namespace {
 
 const std::string kByteOrderMark = "\xEF\xBB\xBF";  // bytes, not text
+
+// The message of the error `action` throws, or empty.
+template <typename Action>
+std::string errorOf(Action&& action) {
+    try {
+        action();
+    } catch (const ConsoleError& error) {
+        return error.what();
+    }
+    return {};
+}
+
+// A FIFO whose writer feeds every reader zeros without end, until stopped.
+class EndlessFifo {
+public:
+    explicit EndlessFifo(const QString& path) : path_(QFile::encodeName(path).toStdString()) {
+        EXPECT_EQ(::mkfifo(path_.c_str(), 0600), 0) << path_;
+        writer_ = std::thread([this] { feed(); });
+    }
+    ~EndlessFifo() { stop(); }
+    EndlessFifo(const EndlessFifo&) = delete;
+    EndlessFifo& operator=(const EndlessFifo&) = delete;
+
+    void stop() {
+        if (!writer_.joinable()) {
+            return;
+        }
+        stop_ = true;
+        // A reader of our own releases a writer that waits in open for the next one.
+        const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        writer_.join();
+        if (reader >= 0) {
+            ::close(reader);
+        }
+    }
+
+private:
+    void feed() {
+        sigset_t pipe;  // a reader that leaves makes write fail, not end the test program
+        sigemptyset(&pipe);
+        sigaddset(&pipe, SIGPIPE);
+        pthread_sigmask(SIG_BLOCK, &pipe, nullptr);
+        const std::string zeros(4096, '\0');
+        while (!stop_) {
+            const int fd = ::open(path_.c_str(), O_WRONLY);
+            while (fd >= 0 && !stop_ && ::write(fd, zeros.data(), zeros.size()) > 0) {
+            }
+            if (fd >= 0) {
+                ::close(fd);
+            }
+        }
+    }
+
+    std::string path_;
+    std::atomic<bool> stop_ = false;
+    std::thread writer_;
+};
 
 class SettingsFile : public testing::Test {
 protected:
@@ -40,15 +109,21 @@ protected:
         QFile file(path_);
         return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : "<missing>";
     }
-    // The message of the error `action` throws, or empty.
-    template <typename Action>
-    static std::string errorOf(Action&& action) {
-        try {
-            action();
-        } catch (const ConsoleError& error) {
-            return error.what();
+    std::string readError(const char* reason) const {
+        return wireText("Fehler beim Lesen der Daten für 'Proxy': ") + path_.toStdString() +
+               wireText(reason);
+    }
+    // The error `action` throws, run on a thread of its own: an action that does not end
+    // fails the test, and `release` then ends it.
+    static std::string errorOffThread(const std::function<void()>& action,
+                                      const std::function<void()>& release) {
+        std::future<std::string> run =
+            std::async(std::launch::async, [&] { return errorOf(action); });
+        if (run.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << "the use of the settings file did not end";
+            release();
         }
-        return {};
+        return run.get();
     }
 
     QTemporaryDir dir_;
@@ -82,13 +157,13 @@ TEST_F(SettingsFile, EveryValueTheConsoleWritesReadsBackUnchanged) {
     RegistrySettings settings;
     for (const std::string& value : values) {
         SCOPED_TRACE(value);
-        settings.writeString("selectedroom", value);
-        settings.writeString("Proxy", "after");
+        settings.writeStrings({{"selectedroom", value}});
+        settings.writeStrings({{"Proxy", "after"}});
         EXPECT_EQ(settings.readString("selectedroom"), value);
         EXPECT_EQ(RegistrySettings().readString("Proxy"), "after");
     }
     // A person reading the file sees the text as written, in UTF-8.
-    settings.writeString("selectedroom", wireText("Raum Süd, Ost "));
+    settings.writeStrings({{"selectedroom", wireText("Raum Süd, Ost ")}});
     EXPECT_EQ(onDisk(), "[General]\nProxy=after\nselectedroom=Raum Süd, Ost \n");
 }
 
@@ -220,8 +295,8 @@ TEST_F(SettingsFile, WritingKeepsEverythingElseOfTheFile) {
             ASSERT_TRUE(QDir(dir_.filePath(QStringLiteral("etc"))).removeRecursively());
         }
         RegistrySettings settings;
-        settings.writeString("Proxy", "new");
-        settings.writeString("screenshotsize", "640");
+        settings.writeStrings({{"Proxy", "new"}});
+        settings.writeStrings({{"screenshotsize", "640"}});
         EXPECT_EQ(onDisk(), c.after);
     }
 }
@@ -230,15 +305,122 @@ TEST_F(SettingsFile, AValueThatCannotStandOnOneLineIsNotWritten) {
     handWrite("[General]\nselectedroom=kept\n");
     RegistrySettings settings;
     for (const std::string value : {"Raum\r\n1", "Raum\n1", "Raum 1\r"}) {
-        EXPECT_EQ(errorOf([&] { settings.writeString("selectedroom", value); }),
+        EXPECT_EQ(errorOf([&] {
+                      settings.writeStrings({{"selectedroom", value}});
+                  }),
                   wireText("Fehler beim Setzen der Daten für 'selectedroom'"));
     }
     EXPECT_EQ(onDisk(), "[General]\nselectedroom=kept\n");
 
     // A file that stands where the folder should be: nothing can be created there.
     use(dir_.filePath(QStringLiteral("etc/pallidor/v2.ini/v2.ini")));
-    EXPECT_EQ(errorOf([] { RegistrySettings().writeString("Proxy", "x"); }),
+    EXPECT_EQ(errorOf([] {
+                  RegistrySettings().writeStrings({{"Proxy", "x"}});
+              }),
               wireText("Fehler beim Setzen der Daten für 'Proxy'"));
+}
+
+// Values written together are checked before any is written: one that cannot be stored
+// leaves the whole file as it was, and the error names it.
+TEST_F(SettingsFile, AChangeIsStoredWholeOrNotAtAll) {
+    const std::string before = "; by hand\n[General]\nProxy=old\nselectedroom=kept\n";
+    const struct {
+        const char* name;
+        SettingsValues change;
+        const char* refused;
+    } cases[] = {
+        {"the first value",
+         {{"Proxy", "a\nb"}, {"selectedroom", "R"}, {"screenshotsize", "640"}},
+         "Proxy"},
+        {"a value in the middle",
+         {{"Proxy", "new"}, {"selectedroom", "Raum\n1"}, {"screenshotsize", "640"}},
+         "selectedroom"},
+        {"the last value",
+         {{"Proxy", "new"}, {"screenshotsize", "640"}, {"screenshotresize", "yes\r"}},
+         "screenshotresize"},
+        {"the first of two",
+         {{"Proxy", "new"}, {"selectedroom", "a\r\n"}, {"x", "\n"}},
+         "selectedroom"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        handWrite(before);
+        EXPECT_EQ(errorOf([&] { RegistrySettings().writeStrings(c.change); }),
+                  wireText("Fehler beim Setzen der Daten für '") + c.refused + "'");
+        EXPECT_EQ(onDisk(), before);
+    }
+    RegistrySettings().writeStrings(
+        {{"Proxy", "new"}, {"selectedroom", "Raum 1"}, {"screenshotsize", "640"}});
+    EXPECT_EQ(onDisk(),
+              "; by hand\n[General]\nProxy=new\nscreenshotsize=640\nselectedroom=Raum 1\n");
+}
+
+// The file holds four short values: one past 1 MiB is no settings file. It is neither read
+// nor replaced.
+TEST_F(SettingsFile, AFileLongerThanOneMebibyteIsNotRead) {
+    const std::string head = "[General]\nProxy=host\n";
+    const auto fileOf = [&](std::size_t size) {
+        return head + '#' + std::string(size - head.size() - 2, 'x') + '\n';
+    };
+    handWrite(fileOf(std::size_t(1) << 20));
+    EXPECT_EQ(RegistrySettings().readString("Proxy"), "host") << "a file of 1 MiB exactly";
+    for (const std::size_t size : {(std::size_t(1) << 20) + 1, std::size_t(10'000'000)}) {
+        SCOPED_TRACE(size);
+        handWrite(fileOf(size));
+        EXPECT_EQ(errorOf([] { RegistrySettings().readString("Proxy"); }),
+                  readError(" ist größer als 1 MiB"));
+        EXPECT_EQ(errorOf([] {
+                      RegistrySettings().writeStrings({{"Proxy", "x"}});
+                  }),
+                  wireText("Fehler beim Setzen der Daten für 'Proxy'"));
+        EXPECT_EQ(onDisk().size(), size);
+    }
+}
+
+// A device or a FIFO would be read without end, and a FIFO without a writer would not even
+// open: what is no regular file is refused without reading a byte, and stays as it is.
+TEST_F(SettingsFile, WhatIsNoRegularFileIsNotRead) {
+    const QByteArray path = QFile::encodeName(path_);
+    ASSERT_TRUE(QDir().mkpath(QFileInfo(path_).absolutePath()));
+    std::unique_ptr<EndlessFifo> fed;
+    const struct {
+        const char* name;
+        std::function<void()> make;
+    } cases[] = {
+        {"a link to /dev/zero",
+         [&] { ASSERT_TRUE(QFile::link(QStringLiteral("/dev/zero"), path_)); }},
+        {"a FIFO fed without end", [&] { fed = std::make_unique<EndlessFifo>(path_); }},
+        {"a FIFO without a writer", [&] { ASSERT_EQ(::mkfifo(path.constData(), 0600), 0); }},
+        {"a folder", [&] { ASSERT_TRUE(QDir().mkdir(path_)); }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        c.make();
+        const QFileInfo made(path_);
+        const auto release = [&] {
+            // A writer of our own ends a read that waits for one, or for the end.
+            if (fed) {
+                fed->stop();
+            }
+            const int writer = ::open(path.constData(), O_WRONLY | O_NONBLOCK);
+            if (writer >= 0) {
+                ::close(writer);
+            }
+        };
+        EXPECT_EQ(errorOffThread([] { RegistrySettings().readString("Proxy"); }, release),
+                  readError(" ist keine gewöhnliche Datei"));
+        EXPECT_EQ(errorOffThread(
+                      [] {
+                          RegistrySettings().writeStrings({{"Proxy", "x"}});
+                      },
+                      release),
+                  wireText("Fehler beim Setzen der Daten für 'Proxy'"));
+        const QFileInfo after(path_);
+        EXPECT_EQ(after.isSymLink(), made.isSymLink());
+        EXPECT_EQ(after.isFile(), false);
+        fed.reset();
+        ASSERT_TRUE(QFile::remove(path_) || QDir().rmdir(path_));
+    }
 }
 
 }  // namespace

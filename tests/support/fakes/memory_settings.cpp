@@ -13,13 +13,17 @@ std::string MemorySettings::readString(const std::string& name) {
     return found == values.end() ? std::string() : found->second;
 }
 
-void MemorySettings::writeString(const std::string& name, const std::string& value) {
-    if (refused.count(name) != 0) {
-        throw pallidor::ConsoleError(pallidor::wireText("Fehler beim Setzen der Daten für '") +
-                                     name + "'");
+void MemorySettings::writeStrings(const pallidor::SettingsValues& change) {
+    for (const auto& [name, value] : change) {
+        if (refused.count(name) != 0) {
+            throw pallidor::ConsoleError(pallidor::wireText("Fehler beim Setzen der Daten für '") +
+                                         name + "'");
+        }
     }
-    values[name] = value;
-    written.push_back(name);
+    for (const auto& [name, value] : change) {
+        values[name] = value;
+        written.push_back(name);
+    }
 }
 
 }  // namespace testsupport

@@ -1,6 +1,7 @@
 #pragma once
 // The console's settings in memory, for every suite. Names in `notText` read with the type
-// error, names in `refused` fail to be written; every write is logged in order.
+// error; a change holding a name in `refused` fails there and stores nothing; every value
+// stored is logged in order.
 
 #include <map>
 #include <set>
@@ -18,7 +19,7 @@ struct MemorySettings : pallidor::SettingsStore {
     std::vector<std::string> written;
 
     std::string readString(const std::string& name) override;
-    void writeString(const std::string& name, const std::string& value) override;
+    void writeStrings(const pallidor::SettingsValues& change) override;
 };
 
 }  // namespace testsupport

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QComboBox>
+#include <QFileInfo>
 #include <QInputDialog>
 #include <QLineEdit>
 #include <QMessageBox>
@@ -309,6 +311,73 @@ TEST_F(KonfigWindow, MenuOpeningEditsARoomAnAccountAndTheLocalRoom) {
         }
     }
     EXPECT_EQ(sent, expected);
+}
+
+// A room whose name holds a line break can be chosen, but the settings file cannot hold it:
+// OK then stores nothing at all, names that value and leaves the dialog open.
+TEST_F(KonfigWindow, OkWithARoomTheFileCannotHoldStoresNothing) {
+    simproxy::SimProxy proxy;
+    ASSERT_TRUE(proxy.listen(QHostAddress(QString::fromLatin1(kAddress))));
+    proxy.classroom().rooms.push_back({"Raum\n3", {}});
+    store(QStringLiteral("selectedroom"), QStringLiteral("Raum 2"));
+    store(QStringLiteral("screenshotsize"), QStringLiteral("1024"));
+    startSignedIn(proxy);
+    QFile file(file_);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+
+    QString error;
+    bool stillOpen = false;
+    ModalScript script;
+    script
+        .then<TfrmKonfig>([&](TfrmKonfig& dialog) {
+            QComboBox* rooms = dialog.tbsRoom->cmbLocalRoom;
+            ASSERT_TRUE(waitFor(QStringLiteral("the three rooms in the local-room list"),
+                                [&] { return rooms->count() == 4; }));
+            const int broken = rooms->findText(QStringLiteral("Raum\n3"));
+            ASSERT_GE(broken, 0) << "the room with the line break is not listed";
+            rooms->setCurrentIndex(broken);
+            dialog.tbsLocal->edtProxy->setText(QStringLiteral("anderer.proxy"));
+            dialog.tbsLocal->rbnscreen640->setChecked(true);
+            dialog.tbsLocal->chkscreensize->setChecked(false);
+            clickLater(dialog.cmdOK);
+        })
+        .acceptMessage(&error)
+        .then<TfrmKonfig>([&](TfrmKonfig& dialog) {
+            stillOpen = true;
+            dialog.reject();
+        });
+    openKonfig();
+
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(error, QString::fromUtf8("Fehler beim Setzen der Daten für 'selectedroom'."));
+    EXPECT_TRUE(stillOpen) << "the refused OK closed the dialog";
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
+    EXPECT_EQ(proxyHost(), kAddress);
+    for (const QByteArray& line : proxy.lines()) {
+        EXPECT_FALSE(line.startsWith("action,configure,caction,updateinvisible")) << line.data();
+    }
+}
+
+// A settings file past 1 MiB is not read: the start shows why and goes on without a proxy.
+TEST_F(KonfigWindow, AStartWithASettingsFilePastOneMebibyteSaysWhy) {
+    QFile file(file_);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    const QByteArray text =
+        "[General]\nProxy=" + QByteArray(kAddress) + "\n#" + QByteArray(10'000'000, 'x') + "\n";
+    ASSERT_EQ(file.write(text), text.size());
+    file.close();
+    QString error;
+    ModalScript script;
+    script.acceptMessage(&error);
+    start();
+    EXPECT_TRUE(script.done());
+    EXPECT_EQ(error, QString::fromUtf8("Fehler beim Lesen der Daten für 'Proxy': ") + file_ +
+                         QString::fromUtf8(" ist größer als 1 MiB."));
+    EXPECT_TRUE(proxyHost().empty());
+    EXPECT_EQ(QFileInfo(file_).size(), text.size());
 }
 
 // After "&Neuen Benutzer anlegen" or "&Neuer Raum" the list keeps its selection; clicking that
