@@ -84,6 +84,8 @@ install_checks() (
     report="$(lintian --fail-on error "$package"/pallidor-lehrer_*_amd64.deb 2>&1)" ||
         { echo "$report"; return 1; }
     grep -v '^running with root privileges' <<< "$report" || true
+    dpkg-deb -f "$package"/pallidor-lehrer_*_amd64.deb Recommends | grep -qw qt6-translations-l10n ||
+        { echo "the package does not recommend Qt's translations"; return 1; }
 
     local dir="$PWD/build-prefix" address=127.0.0.250
     local prefix="$dir/prefix" publisher="$dir/publisher" served="$dir/served"
