@@ -66,5 +66,9 @@ set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
 set(CPACK_DEBIAN_PACKAGE_MAINTAINER "Pallidor-Entwicklung <entwicklung@pallidor.de>")
 set(CPACK_DEBIAN_PACKAGE_SECTION education)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# Qt's own dialogs and menus (the file dialog, a text field's context menu) speak German with
+# Qt's translations; without them they fall back to English and everything still works. So they
+# are recommended, which apt installs by default, rather than forced on a system kept lean.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_EXTRA ${packaging_out}/conffiles)
 include(CPack)

@@ -4,7 +4,8 @@
 #   --tests     what the tests build with and talk to: the sanitizer and fuzzer compiler,
 #               GoogleTest, the TFTP clients, the HTTP server, a virtual display, a window
 #               manager with the tools that read its window stack and type into it, the check
-#               of the names, and the checks of the installed files and of the package
+#               of the names, and the checks of the installed files, of the package and of the
+#               installed program's hardening
 #   --bench     what the benchmarks add: Google Benchmark and the TFTP daemon tftpd-hpa (which
 #               sets up a system service)
 #   --pictures  what tools/take-pictures.sh adds: GoogleTest, a virtual display, a window manager
@@ -21,7 +22,7 @@ for option in "$@"; do
             packages+=(
                 clang libclang-rt-14-dev clang-tidy libgtest-dev libgmock-dev
                 curl tftp-hpa atftp python3 xvfb xauth openbox x11-utils xdotool
-                desktop-file-utils appstream lintian man-db
+                desktop-file-utils appstream lintian man-db devscripts
             )
             ;;
         --bench) packages+=(libbenchmark-dev tftpd-hpa curl) ;;

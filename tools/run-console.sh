@@ -16,12 +16,15 @@ mkdir -p "$build"
 echo "Building ${targets[*]} in $build/ (the first build takes some minutes; log: $log)"
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF > "$log" 2>&1 ||
     { cat "$log"; exit 1; }
-# Ninja's progress, on one line in a terminal; the log keeps all it says.
+# Ninja's progress as it goes, on one line in a terminal; the log keeps all it says. Bash reads
+# the pipe a line at a time, where awk (mawk) would wait for a full buffer of lines.
 [ -t 1 ] && overwrite='\r\033[K%s' || overwrite='%s\n'
 ninja -C "$build" "${targets[@]}" 2>&1 | tee -a "$log" |
-    awk -v format="$overwrite" '/^\[[0-9]+\/[0-9]+\]/ { printf format, substr($0, 1, 100); fflush() }
-        END { print "" }' ||
-    { tail -100 "$log"; exit 1; }
+    while IFS= read -r line; do
+        if [[ "$line" =~ ^\[[0-9]+/[0-9]+\] ]]; then printf "$overwrite" "${line:0:100}"; fi
+    done ||
+    { echo; tail -100 "$log"; exit 1; }
+echo
 
 if [ "${1:-}" = "--demo" ]; then
     shift

@@ -54,15 +54,26 @@ waitfor() {
     return 1
 }
 
-# The files a package installs, checked as the desktop and Debian's tools read them, and the
-# package itself; then the program installed into a prefix of its own, offered an update by the
-# simulated classroom: it starts the updater only when it finds the installed key that signed it.
+# The files a package installs, checked as the desktop and Debian's tools read them, the
+# installed program's hardening, and the package itself; then the program installed into a
+# prefix of its own, offered an update by the simulated classroom: it starts the updater only
+# when it finds the installed key that signed it.
 install_checks() (
     echo "== installed files, package and installed program"
     local package=build-package root=build-package/root
     build "$package" -DBUILD_TESTING=OFF
     rm -rf "$root" "$package"/*.deb
     DESTDIR="$PWD/$root" cmake --install "$package" > /dev/null
+    # Control-flow protection is not asked of this build.
+    hardening-check --nocfprotection "$root"/usr/bin/pallidor-lehrer
+    # A packager's CPPFLAGS reach the compiler, and a fortify level of its own replaces ours.
+    local flags="$package/cppflags" commands
+    rm -rf "$flags"
+    CPPFLAGS=-D_FORTIFY_SOURCE=3 cmake -S . -B "$flags" -G Ninja -DBUILD_TESTING=OFF > /dev/null
+    commands="$(ninja -C "$flags" -t commands pallidor-lehrer)"
+    grep -q -- -D_FORTIFY_SOURCE=3 <<< "$commands" &&
+        ! grep -q -- -D_FORTIFY_SOURCE=2 <<< "$commands" ||
+        { echo "CPPFLAGS=-D_FORTIFY_SOURCE=3 does not decide the fortify level"; return 1; }
     desktop-file-validate "$root"/usr/share/applications/*.desktop
     appstreamcli validate --no-net "$root"/usr/share/metainfo/*.metainfo.xml
     local warnings
@@ -73,6 +84,8 @@ install_checks() (
     report="$(lintian --fail-on error "$package"/pallidor-lehrer_*_amd64.deb 2>&1)" ||
         { echo "$report"; return 1; }
     grep -v '^running with root privileges' <<< "$report" || true
+    dpkg-deb -f "$package"/pallidor-lehrer_*_amd64.deb Recommends | grep -qw qt6-translations-l10n ||
+        { echo "the package does not recommend Qt's translations"; return 1; }
 
     local dir="$PWD/build-prefix" address=127.0.0.250
     local prefix="$dir/prefix" publisher="$dir/publisher" served="$dir/served"
