@@ -106,22 +106,32 @@ QStringList VirtualDesktop::stackingOrder() const {
     return titles;
 }
 
-std::optional<QPoint> VirtualDesktop::position(const QString& wanted) const {
-    for (const QString& window : managedWindows()) {
-        if (title(window) != wanted) {
-            continue;
-        }
-        const QString info =
-            query(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}).value_or(QString());
-        const QRegularExpressionMatch x =
-            QRegularExpression(QStringLiteral("Absolute upper-left X:\\s*(-?\\d+)")).match(info);
-        const QRegularExpressionMatch y =
-            QRegularExpression(QStringLiteral("Absolute upper-left Y:\\s*(-?\\d+)")).match(info);
-        if (x.hasMatch() && y.hasMatch()) {
-            return QPoint(x.captured(1).toInt(), y.captured(1).toInt());
-        }
+std::optional<QPoint> VirtualDesktop::position(const QString& title) const {
+    const std::optional<QRect> area = clientArea(window(title));
+    return area ? std::optional(area->topLeft()) : std::nullopt;
+}
+
+std::optional<QRect> VirtualDesktop::frame(const QString& title) const {
+    const QString id = window(title);
+    const std::optional<QRect> area = clientArea(id);
+    const std::optional<QString> extents =
+        area ? query(QStringLiteral("xprop"), {QStringLiteral("-id"), id, QStringLiteral("-notype"),
+                                               QStringLiteral("_NET_FRAME_EXTENTS")})
+             : std::nullopt;
+    const QRegularExpressionMatch sides =
+        QRegularExpression(QStringLiteral("= (\\d+), (\\d+), (\\d+), (\\d+)"))
+            .match(extents.value_or(QString()));
+    if (!sides.hasMatch()) {
+        return std::nullopt;
     }
-    return std::nullopt;
+    return area->marginsAdded(QMargins(sides.captured(1).toInt(), sides.captured(3).toInt(),
+                                       sides.captured(2).toInt(), sides.captured(4).toInt()));
+}
+
+void VirtualDesktop::click(const QPoint& point) const {
+    query(QStringLiteral("xdotool"),
+          {QStringLiteral("mousemove"), QStringLiteral("--sync"), QString::number(point.x()),
+           QString::number(point.y()), QStringLiteral("click"), QStringLiteral("1")});
 }
 
 void VirtualDesktop::pressKeys(const QStringList& keys) const {
@@ -165,6 +175,36 @@ QStringList VirtualDesktop::managedWindows() const {
         }
     }
     return windows;
+}
+
+QString VirtualDesktop::window(const QString& title) const {
+    for (const QString& window : managedWindows()) {
+        if (this->title(window) == title) {
+            return window;
+        }
+    }
+    return {};
+}
+
+std::optional<QRect> VirtualDesktop::clientArea(const QString& window) const {
+    if (window.isEmpty()) {
+        return std::nullopt;
+    }
+    const QString info =
+        query(QStringLiteral("xwininfo"), {QStringLiteral("-id"), window}).value_or(QString());
+    const auto number = [&info](const char* name) {
+        const QRegularExpressionMatch match =
+            QRegularExpression(QLatin1String(name) + QStringLiteral(":\\s*(-?\\d+)")).match(info);
+        return match.hasMatch() ? std::optional(match.captured(1).toInt()) : std::nullopt;
+    };
+    const std::optional<int> x = number("Absolute upper-left X");
+    const std::optional<int> y = number("Absolute upper-left Y");
+    const std::optional<int> width = number("Width");
+    const std::optional<int> height = number("Height");
+    if (!x || !y || !width || !height) {
+        return std::nullopt;
+    }
+    return QRect(*x, *y, *width, *height);
 }
 
 QString VirtualDesktop::title(const QString& window) const {

@@ -6,6 +6,7 @@
 #include <QPoint>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 #include <QStringList>
 #include <functional>
@@ -39,6 +40,12 @@ public:
     QStringList stackingOrder() const;
     // The top-left corner of the client area of the managed window titled `title`.
     std::optional<QPoint> position(const QString& title) const;
+    // The frame the window manager draws around the managed window titled `title`, on the
+    // screen: its client area with the frame's extents.
+    std::optional<QRect> frame(const QString& title) const;
+    // Clicks the left mouse button at `point` on the screen, as a person does to bring a window
+    // to the front.
+    void click(const QPoint& point) const;
     // Presses `keys` (xdotool's names, such as "alt+a") on the window that has the focus, one
     // after another at typing speed.
     void pressKeys(const QStringList& keys) const;
@@ -49,6 +56,10 @@ private:
     // The output of `program` run on this display, or nothing after a failure it reports.
     std::optional<QString> query(const QString& program, const QStringList& arguments) const;
     QStringList managedWindows() const;
+    // The managed window titled `title`, or an empty string.
+    QString window(const QString& title) const;
+    // The client area of `window` on the screen.
+    std::optional<QRect> clientArea(const QString& window) const;
     QString title(const QString& window) const;
 
     QString display_;

@@ -60,10 +60,12 @@ TfrmAbout::TfrmAbout(std::string programFile, QWidget* parent)
     guarded([this] { FormCreate(); });
 }
 
-// Centred on the screen at every showing, not over the main window as Qt places dialogs.
+// Centred on the screen at every showing, not over the main window as Qt places dialogs; once
+// more when on the screen, its own frame known.
 void TfrmAbout::setVisible(bool visible) {
     if (visible) {
         move(screenCentred(*this));
+        atFirstExposure(*this, [this] { move(screenCentred(*this)); });
     }
     QDialog::setVisible(visible);
 }
