@@ -59,28 +59,41 @@ private:
 };
 
 // Ends `loop` once the view has been told of the change `handled` waits for, and the paint
-// that asked for (an update the view posts, at a higher priority than ours) has been drawn and
-// sent to the display.
+// that asked for has been drawn and sent to the display: for changed rows, an update the view
+// posts at a higher priority than ours; for inserted, removed or moved rows, the paint after
+// the layout that the view makes on its next pass.
 class ShownWatch : public QObject {
 public:
-    ShownWatch(const QAbstractItemModel& model, std::function<bool()> handled, QEventLoop& loop)
-        : handled_(std::move(handled)), loop_(loop) {
-        const auto check = [this] {
+    ShownWatch(const QAbstractItemModel& model, QWidget& viewport, std::function<bool()> handled,
+               QEventLoop& loop)
+        : viewport_(viewport), handled_(std::move(handled)), loop_(loop) {
+        const auto check = [this](bool laidOut) {
             if (!told_ && handled_()) {
                 told_ = true;
-                QCoreApplication::postEvent(this, new QEvent(QEvent::User),
-                                            std::numeric_limits<int>::min());
+                if (laidOut) {
+                    viewport_.installEventFilter(this);
+                } else {
+                    postShown();
+                }
             }
         };
-        connect(&model, &QAbstractItemModel::dataChanged, this, check);
-        connect(&model, &QAbstractItemModel::layoutChanged, this, check);
-        connect(&model, &QAbstractItemModel::rowsInserted, this, check);
-        connect(&model, &QAbstractItemModel::rowsRemoved, this, check);
+        connect(&model, &QAbstractItemModel::dataChanged, this, [check] { check(false); });
+        connect(&model, &QAbstractItemModel::layoutChanged, this, [check] { check(true); });
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [check] { check(true); });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, [check] { check(true); });
     }
+    ~ShownWatch() override { viewport_.removeEventFilter(this); }
 
     bool shown = false;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &viewport_ && event->type() == QEvent::Paint) {
+            viewport_.removeEventFilter(this);
+            postShown();
+        }
+        return false;
+    }
     bool event(QEvent* event) override {
         if (event->type() != QEvent::User) {
             return QObject::event(event);
@@ -91,6 +104,12 @@ protected:
     }
 
 private:
+    void postShown() {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User),
+                                    std::numeric_limits<int>::min());
+    }
+
+    QWidget& viewport_;
     std::function<bool()> handled_;
     QEventLoop& loop_;
     bool told_ = false;
@@ -121,7 +140,7 @@ BurstResult timeBurst(simproxy::SimProxy& proxy, pallidor::TfrmMain& window,
     auto* view = testsupport::namedChild<QTreeView>(window, "lvwClients");
     QEventLoop loop;
     const PaintCount count(*view->viewport());
-    const ShownWatch watch(*view->model(), handled, loop);
+    const ShownWatch watch(*view->model(), *view->viewport(), handled, loop);
     QTimer::singleShot(kShownTimeoutMs, &loop, &QEventLoop::quit);
 
     BurstResult result;
@@ -200,7 +219,7 @@ BurstResult timeLines(simproxy::SimProxy& proxy, pallidor::TfrmMain& window,
     auto* view = testsupport::namedChild<QTreeView>(window, "lvwClients");
     QEventLoop loop;
     const PaintCount count(*view->viewport());
-    const ShownWatch watch(*view->model(), handled, loop);
+    const ShownWatch watch(*view->model(), *view->viewport(), handled, loop);
     QTimer::singleShot(kShownTimeoutMs, &loop, &QEventLoop::quit);
     std::vector<QByteArray> writes;
     const std::size_t step = perRead > 0 ? std::size_t(perRead) : burst.lines.size();
