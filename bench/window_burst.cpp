@@ -1,10 +1,13 @@
-// Bursts of "clientupdate" lines through the real main window on an X display (the cost is
-// painting): $DISPLAY, or an Xvfb server of its own. For each class size, one burst changes
-// every listed row's "Gesperrt" column, one repeats every row's values, and one as long
-// changes the rows on screen in turn; each is timed from the write of its bytes until the view
-// has been told of its last line and has painted what that asked for. Arguments: the class
-// sizes (2000 20000 50000 100000 by default). Prints a table; ends with 1 when a burst is not
-// shown in full.
+// Bursts of "clientupdate" and "clientdelete" lines through the real main window on an X
+// display (the cost is painting): $DISPLAY, or an Xvfb server of its own. For each class size,
+// one burst changes every listed row's "Gesperrt" column, one repeats every row's values, and
+// one as long changes the rows on screen in turn; then, in the proxy's order, which is not the
+// list's: computers coming online into an empty list and into a list of 100,000, going off out
+// of a list twice as long, changes spread over the sorted list, and a mixture of the three.
+// Each is timed from the write of its bytes until the view has been told of its last line and
+// has painted what that asked for; the kinds in the proxy's order also arrive a few lines per
+// read, timed as the window thread's processor time per line. Arguments: the class sizes (2000
+// 20000 50000 100000 by default). Prints a table; ends with 1 when a burst is not shown in full.
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -15,9 +18,11 @@
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 #include <iostream>
 #include <limits>
+#include <random>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -54,24 +59,41 @@ private:
 };
 
 // Ends `loop` once the view has been told of the change `handled` waits for, and the paint
-// that asked for (an update the view posts, at a higher priority than ours) has been drawn and
-// sent to the display.
+// that asked for has been drawn and sent to the display: for changed rows, an update the view
+// posts at a higher priority than ours; for inserted, removed or moved rows, the paint after
+// the layout that the view makes on its next pass.
 class ShownWatch : public QObject {
 public:
-    ShownWatch(const QAbstractItemModel& model, std::function<bool()> handled, QEventLoop& loop)
-        : handled_(std::move(handled)), loop_(loop) {
-        connect(&model, &QAbstractItemModel::dataChanged, this, [this] {
+    ShownWatch(const QAbstractItemModel& model, QWidget& viewport, std::function<bool()> handled,
+               QEventLoop& loop)
+        : viewport_(viewport), handled_(std::move(handled)), loop_(loop) {
+        const auto check = [this](bool laidOut) {
             if (!told_ && handled_()) {
                 told_ = true;
-                QCoreApplication::postEvent(this, new QEvent(QEvent::User),
-                                            std::numeric_limits<int>::min());
+                if (laidOut) {
+                    viewport_.installEventFilter(this);
+                } else {
+                    postShown();
+                }
             }
-        });
+        };
+        connect(&model, &QAbstractItemModel::dataChanged, this, [check] { check(false); });
+        connect(&model, &QAbstractItemModel::layoutChanged, this, [check] { check(true); });
+        connect(&model, &QAbstractItemModel::rowsInserted, this, [check] { check(true); });
+        connect(&model, &QAbstractItemModel::rowsRemoved, this, [check] { check(true); });
     }
+    ~ShownWatch() override { viewport_.removeEventFilter(this); }
 
     bool shown = false;
 
 protected:
+    bool eventFilter(QObject* watched, QEvent* event) override {
+        if (watched == &viewport_ && event->type() == QEvent::Paint) {
+            viewport_.removeEventFilter(this);
+            postShown();
+        }
+        return false;
+    }
     bool event(QEvent* event) override {
         if (event->type() != QEvent::User) {
             return QObject::event(event);
@@ -82,6 +104,12 @@ protected:
     }
 
 private:
+    void postShown() {
+        QCoreApplication::postEvent(this, new QEvent(QEvent::User),
+                                    std::numeric_limits<int>::min());
+    }
+
+    QWidget& viewport_;
     std::function<bool()> handled_;
     QEventLoop& loop_;
     bool told_ = false;
@@ -112,7 +140,7 @@ BurstResult timeBurst(simproxy::SimProxy& proxy, pallidor::TfrmMain& window,
     auto* view = testsupport::namedChild<QTreeView>(window, "lvwClients");
     QEventLoop loop;
     const PaintCount count(*view->viewport());
-    const ShownWatch watch(*view->model(), handled, loop);
+    const ShownWatch watch(*view->model(), *view->viewport(), handled, loop);
     QTimer::singleShot(kShownTimeoutMs, &loop, &QEventLoop::quit);
 
     BurstResult result;
@@ -149,7 +177,210 @@ void printRow(int computers, const char* burst, const BurstResult& result) {
                 result.ms * 1000.0 / computers, result.paints);
 }
 
-// Runs both bursts over a class of `computers`; false when one is not shown in full.
+double threadCpuMs() {
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return static_cast<double>(now.tv_sec) * 1e3 + static_cast<double>(now.tv_nsec) / 1e6;
+}
+
+// Lines of the proxy and the list they leave.
+struct Burst {
+    std::vector<std::string> lines;
+    std::unordered_map<std::string, simproxy::SimComputer> after;  // by IP
+    std::string lastIp;                                            // the computer of the last line
+};
+
+// Stands up `list` with a full list, then sends `burst`: in one write, or `perRead` lines per
+// write a millisecond apart (then `ms` is the window thread's processor time). Waits until the
+// list has been painted with the last line, then checks that every row shows the state the
+// lines leave, in the list's order.
+BurstResult timeLines(simproxy::SimProxy& proxy, pallidor::TfrmMain& window,
+                      const std::vector<simproxy::SimComputer>& list, const Burst& burst,
+                      int perRead) {
+    BurstResult result;
+    const pallidor::ClientRoster& roster = window.roster();
+    proxy.classroom().computers = list;
+    proxy.sendRefresh();
+    if (!proxy.waitUntil([&] { return roster.rowCount() == int(list.size()); }, 60000)) {
+        std::cerr << "window_burst: timed out waiting for a list of " << list.size() << "\n";
+        return result;
+    }
+    proxy.waitUntil([] { return false; }, 300);
+    const auto lastShown = burst.after.find(burst.lastIp);
+    const auto handled = [&] {
+        if (roster.rowCount() != int(burst.after.size())) {
+            return false;
+        }
+        const int row = roster.indexOf(burst.lastIp);
+        return lastShown == burst.after.end()
+                   ? row < 0
+                   : row >= 0 && roster.row(row).locked == lastShown->second.locked;
+    };
+    auto* view = testsupport::namedChild<QTreeView>(window, "lvwClients");
+    QEventLoop loop;
+    const PaintCount count(*view->viewport());
+    const ShownWatch watch(*view->model(), *view->viewport(), handled, loop);
+    QTimer::singleShot(kShownTimeoutMs, &loop, &QEventLoop::quit);
+    std::vector<QByteArray> writes;
+    const std::size_t step = perRead > 0 ? std::size_t(perRead) : burst.lines.size();
+    for (std::size_t first = 0; first < burst.lines.size(); first += step) {
+        std::string bytes;
+        for (std::size_t i = first; i < std::min(first + step, burst.lines.size()); ++i) {
+            bytes += burst.lines[i];
+        }
+        writes.push_back(QByteArray::fromStdString(bytes));
+    }
+    std::size_t written = 0;
+    QTimer pace;
+    QObject::connect(&pace, &QTimer::timeout, [&] {
+        if (written < writes.size()) {
+            proxy.sendBytes(writes[written++]);
+        }
+    });
+
+    QElapsedTimer clock;
+    clock.start();
+    const double cpuStart = threadCpuMs();
+    proxy.sendBytes(writes[written++]);
+    pace.start(1);
+    loop.exec();
+    result.ms =
+        perRead > 0 ? threadCpuMs() - cpuStart : static_cast<double>(clock.nsecsElapsed()) / 1e6;
+    result.paints = count.paints;
+    if (!watch.shown) {
+        std::cerr << "window_burst: timed out waiting for the last of " << burst.lines.size()
+                  << " lines\n";
+        return result;
+    }
+    const QAbstractItemModel& model = *view->model();
+    for (int row = 0; row < roster.rowCount(); ++row) {
+        const std::string ip = model.data(model.index(row, 0)).toString().toStdString();
+        const auto expected = burst.after.find(ip);
+        if (expected == burst.after.end() ||
+            model.data(model.index(row, 3)).toString().toStdString() != expected->second.locked ||
+            (row > 0 && pallidor::lvwClientsCompare(roster.row(row - 1), roster.row(row)) > 0)) {
+            std::cerr << "window_burst: row " << row << " (" << ip << ") is not as sent\n";
+            return result;
+        }
+    }
+    result.ok = true;
+    return result;
+}
+
+// Computers named to fall between the rows of a list named as makeClassroom names them.
+std::vector<simproxy::SimComputer> newcomers(const std::vector<simproxy::SimComputer>& list,
+                                             int count, std::mt19937& random) {
+    std::vector<simproxy::SimComputer> made;
+    for (int k = 0; k < count; ++k) {
+        const std::string after = list.empty() ? "PC" : list[random() % list.size()].computerName;
+        made.push_back({"10.1." + std::to_string(k / 254) + "." + std::to_string(k % 254 + 1),
+                        after + "-" + std::to_string(random() % 100000), "neu",
+                        std::string(simproxy::kUnlocked)});
+    }
+    return made;
+}
+
+Burst startingFrom(const std::vector<simproxy::SimComputer>& list) {
+    Burst burst;
+    for (const simproxy::SimComputer& computer : list) {
+        burst.after[computer.ip] = computer;
+    }
+    return burst;
+}
+
+void update(Burst& burst, const simproxy::SimComputer& computer) {
+    burst.lines.push_back(simproxy::clientUpdateLine(computer));
+    burst.after[computer.ip] = computer;
+    burst.lastIp = computer.ip;
+}
+
+void remove(Burst& burst, const std::string& ip) {
+    burst.lines.push_back(simproxy::clientDeleteLine(ip));
+    burst.after.erase(ip);
+    burst.lastIp = ip;
+}
+
+// The kinds in the proxy's order over `computers` lines, each in one write and a few lines per
+// read; false when one is not shown in full.
+bool runProxyOrder(simproxy::SimProxy& proxy, pallidor::TfrmMain& window, int computers) {
+    std::mt19937 random(20261216);
+    struct Kind {
+        const char* name;
+        std::vector<simproxy::SimComputer> list;
+        Burst burst;
+    };
+    std::vector<Kind> kinds;
+    {
+        Kind online{"online, into an empty list", {}, {}};
+        for (const auto& computer : newcomers({}, computers, random)) {
+            update(online.burst, computer);
+        }
+        kinds.push_back(std::move(online));
+    }
+    if (computers <= 2000) {
+        Kind online{
+            "online, into a list of 100,000", simproxy::makeClassroom(100000).computers, {}};
+        online.burst = startingFrom(online.list);
+        for (const auto& computer : newcomers(online.list, computers, random)) {
+            update(online.burst, computer);
+        }
+        kinds.push_back(std::move(online));
+    }
+    {
+        Kind off{"off, out of a list twice as long",
+                 simproxy::makeClassroom(2 * computers).computers,
+                 {}};
+        off.burst = startingFrom(off.list);
+        std::vector<simproxy::SimComputer> leaving = off.list;
+        std::shuffle(leaving.begin(), leaving.end(), random);
+        leaving.resize(std::size_t(computers));
+        for (const auto& computer : leaving) {
+            remove(off.burst, computer.ip);
+        }
+        kinds.push_back(std::move(off));
+    }
+    {
+        Kind spread{
+            "changes spread over the list", simproxy::makeClassroom(computers).computers, {}};
+        spread.burst = startingFrom(spread.list);
+        std::vector<simproxy::SimComputer> changed = spread.list;
+        std::shuffle(changed.begin(), changed.end(), random);
+        for (simproxy::SimComputer& computer : changed) {
+            computer.locked = simproxy::kLocked;
+            update(spread.burst, computer);
+        }
+        kinds.push_back(std::move(spread));
+    }
+    {
+        // A third each: newcomers, departures and changes, interleaved.
+        Kind mixed{"a mixture of the three", simproxy::makeClassroom(computers).computers, {}};
+        mixed.burst = startingFrom(mixed.list);
+        std::vector<simproxy::SimComputer> listed = mixed.list;
+        std::shuffle(listed.begin(), listed.end(), random);
+        const auto coming = newcomers(mixed.list, computers / 3, random);
+        for (int k = 0; k < computers / 3; ++k) {
+            update(mixed.burst, coming[std::size_t(k)]);
+            remove(mixed.burst, listed[std::size_t(2 * k)].ip);
+            simproxy::SimComputer changed = listed[std::size_t(2 * k + 1)];
+            changed.locked = simproxy::kLocked;
+            update(mixed.burst, changed);
+        }
+        kinds.push_back(std::move(mixed));
+    }
+    bool ok = true;
+    for (const Kind& kind : kinds) {
+        const int lines = int(kind.burst.lines.size());
+        const BurstResult once = timeLines(proxy, window, kind.list, kind.burst, 0);
+        printRow(lines, kind.name, once);
+        const BurstResult few = timeLines(proxy, window, kind.list, kind.burst, 4);
+        std::printf("%9d  %-34s %10.1f %12.2f %8d  (4 lines a read, processor time)\n", lines,
+                    kind.name, few.ms, few.ms * 1000.0 / lines, few.paints);
+        ok = ok && once.ok && few.ok;
+    }
+    return ok;
+}
+
+// Runs every burst over a class of `computers`; false when one is not shown in full.
 bool runClass(int computers) {
     simproxy::SimProxy proxy(simproxy::makeClassroom(computers));
     soak::StartedConsole console(proxy, kAddress);
@@ -164,7 +395,6 @@ bool runClass(int computers) {
     }
     // The window laid out, mapped and painted before the first burst.
     proxy.waitUntil([] { return false; }, 1000);
-
     std::vector<simproxy::SimComputer> changed = proxy.classroom().computers;
     for (simproxy::SimComputer& computer : changed) {
         computer.locked = simproxy::kLocked;
@@ -190,7 +420,8 @@ bool runClass(int computers) {
     }
     const BurstResult screen = timeBurst(proxy, console.window(), visible);
     printRow(computers, "each line changes a row on screen", screen);
-    return change.ok && repeat.ok && screen.ok;
+    const bool inOrder = runProxyOrder(proxy, console.window(), computers);
+    return change.ok && repeat.ok && screen.ok && inOrder;
 }
 
 }  // namespace

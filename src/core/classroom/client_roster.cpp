@@ -144,7 +144,11 @@ std::vector<ClientRoster::Slot>::const_iterator ClientRoster::place(Slot slot) c
 
 int ClientRoster::indexOf(std::string_view ip) const {
     const Slot slot = slotOf(ip, hashIp(ip));
-    return slot == kNoSlot ? -1 : static_cast<int>(place(slot) - order_.begin());
+    return slot == kNoSlot ? -1 : indexOfKey(slot);
+}
+
+int ClientRoster::indexOfKey(RowKey key) const {
+    return static_cast<int>(place(key) - order_.begin());
 }
 
 bool ClientRoster::admits(std::string_view computerName) const {

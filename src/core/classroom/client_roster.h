@@ -43,6 +43,9 @@ protected:
 class ClientRoster {
 public:
     enum class Update { InPlace, Inserted, KeptOut };
+    // Names a listed row for as long as it stays listed, through moves; a key freed by a
+    // removal may name a row added later.
+    using RowKey = std::uint32_t;
 
     ClientRoster();
     ~ClientRoster();
@@ -75,6 +78,11 @@ public:
     }
     // The row of the IP in display order, or -1.
     int indexOf(std::string_view ip) const;
+    RowKey keyAt(int index) const { return order_[static_cast<std::size_t>(index)]; }
+    // The keys of the rows in display order.
+    const std::vector<RowKey>& keys() const { return order_; }
+    // The row of a listed key.
+    int indexOfKey(RowKey key) const;
 
     void setRoomFilter(std::vector<std::string> members);
     void switchRoomFilterOff();
@@ -101,7 +109,7 @@ public:
 private:
     // Rows stay in their slot for as long as they are listed; the display order is a list of
     // slots, so that moving a row moves one number.
-    using Slot = std::uint32_t;
+    using Slot = RowKey;
     struct Row {
         ClientEntry entry;
         std::uint64_t serial;  // insertion order, the tie-break among equal names

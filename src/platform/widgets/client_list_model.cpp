@@ -1,23 +1,22 @@
 #include "platform/widgets/client_list_model.h"
 
 #include <algorithm>
-#include <chrono>
-#include <utility>
 
 #include "platform/system/text_codec.h"
 
 namespace pallidor {
 namespace {
 
-// About a frame at 60 Hz: how long gathered rows wait while a hold lasts.
-constexpr std::chrono::milliseconds kReportInterval{16};
+// About a frame at 60 Hz: how long gathered rows wait while a hold lasts, and how far apart
+// reports of changed rows are.
+constexpr int kFrameMs = 16;
 
 }  // namespace
 
 ClientListModel::ClientListModel(const ClientRoster& roster, QObject* parent)
     : QAbstractTableModel(parent), roster_(roster) {
     reportTimer_.setSingleShot(true);
-    reportTimer_.setInterval(kReportInterval);
+    reportTimer_.setInterval(kFrameMs);
     connect(&reportTimer_, &QTimer::timeout, this, [this] { reportChanges(); });
     roster_.setListener(this);
 }
@@ -80,66 +79,154 @@ void ClientListModel::holdChanges() {
 
 void ClientListModel::releaseChanges() {
     --holds_;
-    reportChanges();
+    // Changed rows keep waiting for the frame while passes follow each other closely: the
+    // view then paints at most at the screen's rate. Rows that shift go out at once.
+    if (layoutChanging_ || !rowsReported_.isValid() || rowsReported_.elapsed() >= kFrameMs) {
+        reportChanges();
+    }
+}
+
+int ClientListModel::rosterRow(int row) const {
+    if (!layoutChanging_) {
+        return row;
+    }
+    if (row < 0 || static_cast<std::size_t>(row) >= shownKeys_.size()) {
+        return -1;
+    }
+    const ClientRoster::RowKey key = shownKeys_[static_cast<std::size_t>(row)];
+    return removedKeys_.contains(key) ? -1 : roster_.indexOfKey(key);
+}
+
+void ClientListModel::gathered() {
+    if (!reportTimer_.isActive()) {
+        reportTimer_.start();
+    }
+}
+
+void ClientListModel::gatherRows() {
+    if (layoutChanging_) {
+        return;
+    }
+    // The layout change shows every row anew, the changed ones with them.
+    changedRows_.clear();
+    Q_EMIT rowsAboutToBeGathered();
+    Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
+    shownKeys_.assign(roster_.keys().begin(), roster_.keys().end());
+    layoutChanging_ = true;
+    gathered();
 }
 
 void ClientListModel::reportChanges() {
     reportTimer_.stop();
-    if (firstChanged_ < 0) {
-        return;
+    if (layoutChanging_) {
+        reportLayout();
+    } else {
+        reportChangedRows();
     }
-    const int first = std::exchange(firstChanged_, -1);
-    const int last = std::exchange(lastChanged_, -1);
-    Q_EMIT dataChanged(index(first, 0), index(last, ColumnCount - 1), {Qt::DisplayRole});
 }
 
-// The gathered rows are reported before the rows shift under them.
+// One report per run of adjacent rows: the view then visits the changed rows, not every row
+// between the first and the last.
+void ClientListModel::reportChangedRows() {
+    if (changedRows_.empty()) {
+        return;
+    }
+    rowsReported_.start();
+    std::sort(changedRows_.begin(), changedRows_.end());
+    changedRows_.erase(std::unique(changedRows_.begin(), changedRows_.end()), changedRows_.end());
+    for (auto first = changedRows_.begin(); first != changedRows_.end();) {
+        auto last = first;
+        while (last + 1 != changedRows_.end() && *(last + 1) == *last + 1) {
+            ++last;
+        }
+        Q_EMIT dataChanged(index(*first, 0), index(*last, ColumnCount - 1), {Qt::DisplayRole});
+        first = last + 1;
+    }
+    changedRows_.clear();
+}
+
+void ClientListModel::reportLayout() {
+    const QModelIndexList from = persistentIndexList();
+    QModelIndexList to;
+    to.reserve(from.size());
+    for (const QModelIndex& shown : from) {
+        const int row = rosterRow(shown.row());
+        to.append(row < 0 ? QModelIndex() : index(row, shown.column()));
+    }
+    changePersistentIndexList(from, to);
+    layoutChanging_ = false;
+    shownKeys_.clear();
+    removedKeys_.clear();
+    Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+}
+
 void ClientListModel::rowAboutToBeInserted(int row) {
-    reportChanges();
+    if (holds_ > 0) {
+        gatherRows();
+        return;
+    }
+    reportChangedRows();  // before the rows shift under them
     beginInsertRows({}, row, row);
 }
 
 void ClientListModel::rowInserted() {
-    endInsertRows();
+    if (!layoutChanging_) {
+        endInsertRows();
+    }
 }
 
 void ClientListModel::rowAboutToBeMoved(int from, int to) {
-    reportChanges();
+    if (holds_ > 0) {
+        gatherRows();
+        return;
+    }
+    reportChangedRows();  // before the rows shift under them
     // Qt names the row before which the moved row lands, counted before the move.
     beginMoveRows({}, from, from, {}, to > from ? to + 1 : to);
 }
 
 void ClientListModel::rowMoved() {
-    endMoveRows();
+    if (!layoutChanging_) {
+        endMoveRows();
+    }
 }
 
 void ClientListModel::rowChanged(int row) {
+    if (layoutChanging_) {
+        return;
+    }
     if (holds_ == 0) {
         Q_EMIT dataChanged(index(row, 0), index(row, ColumnCount - 1), {Qt::DisplayRole});
         return;
     }
-    if (firstChanged_ < 0) {
-        firstChanged_ = lastChanged_ = row;
-        reportTimer_.start();
-    } else {
-        firstChanged_ = std::min(firstChanged_, row);
-        lastChanged_ = std::max(lastChanged_, row);
-    }
+    changedRows_.push_back(row);
+    gathered();
 }
 
 void ClientListModel::rowAboutToBeRemoved(int row) {
-    reportChanges();
+    if (holds_ > 0) {
+        gatherRows();
+        removedKeys_.insert(roster_.keyAt(row));
+        return;
+    }
+    reportChangedRows();  // before the rows shift under them
     beginRemoveRows({}, row, row);
 }
 
 void ClientListModel::rowRemoved() {
-    endRemoveRows();
+    if (!layoutChanging_) {
+        endRemoveRows();
+    }
 }
 
 void ClientListModel::aboutToReset() {
-    // The reset shows every row anew.
+    // The reset shows every row anew; an open layout change ends first, as its listeners
+    // expect.
     reportTimer_.stop();
-    firstChanged_ = lastChanged_ = -1;
+    if (layoutChanging_) {
+        reportLayout();
+    }
+    changedRows_.clear();
     beginResetModel();
 }
 

@@ -3,7 +3,10 @@
 // An item model: Qt, but no widgets.
 
 #include <QAbstractTableModel>
+#include <QElapsedTimer>
 #include <QTimer>
+#include <unordered_set>
+#include <vector>
 
 #include "core/classroom/client_roster.h"
 
@@ -26,12 +29,23 @@ public:
                         int role = Qt::DisplayRole) const override;
     Qt::ItemFlags flags(const QModelIndex& index) const override;
 
-    // While held (holds nest), changed rows are gathered and reported as one range: at every
-    // release, a frame after the first of them while the hold lasts, and before rows are
-    // inserted, moved or removed. A burst of lines then costs the view one search and one
-    // paint, not one of each per line.
+    // While held (holds nest), reports are gathered: changed rows go out as the runs of rows
+    // they form, and inserts, removals and moves as one layout change that carries every
+    // persistent index to its row. They go out at a release (changed rows at most once a
+    // frame), a frame after the first of them while the hold lasts, and before a reset. A
+    // burst of lines then costs the view one layout and one paint, not one of each per line.
     void holdChanges();
     void releaseChanges();
+
+    // The roster's row that `row` of the view stands for: the two differ while gathered
+    // inserts, removals or moves wait. -1 for a row removed meanwhile.
+    int rosterRow(int row) const;
+
+Q_SIGNALS:
+    // Just before the first gathered insert, removal or move: a selection still being made is
+    // closed now, so that it follows its rows through the layout change as it would through
+    // row-by-row reports.
+    void rowsAboutToBeGathered();
 
 private:
     void rowAboutToBeInserted(int row) override;
@@ -43,14 +57,24 @@ private:
     void rowRemoved() override;
     void aboutToReset() override;
     void resetDone() override;
-    // Reports the gathered rows, if any.
+    // Opens the layout change before the first gathered insert, removal or move.
+    void gatherRows();
+    void gathered();
+    // Reports what was gathered, if anything.
     void reportChanges();
+    void reportChangedRows();
+    void reportLayout();
 
     const ClientRoster& roster_;
     int holds_ = 0;
-    int firstChanged_ = -1;  // the gathered rows, -1 for none
-    int lastChanged_ = -1;
-    QTimer reportTimer_;  // runs while rows are gathered
+    std::vector<int> changedRows_;  // gathered while no layout change is open
+    bool layoutChanging_ = false;
+    // While the layout change is open: the rows as the view knows them, and the keys removed
+    // since (a removed key may name a newcomer by now).
+    std::vector<ClientRoster::RowKey> shownKeys_;
+    std::unordered_set<ClientRoster::RowKey> removedKeys_;
+    QTimer reportTimer_;          // runs while anything is gathered
+    QElapsedTimer rowsReported_;  // since changed rows last went out
 };
 
 }  // namespace pallidor

@@ -7,6 +7,7 @@
 #include <QSignalSpy>
 #include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -83,37 +84,49 @@ TEST_F(ClientListModelTest, UpdateInPlaceMovesOneSelectedRowAndReportsItsCells) 
     EXPECT_EQ(model_.data(selected[0]).toString(), QStringLiteral("a"));
 }
 
-// While held, changes wait and go out as one range of rows; before rows shift, the range is
-// reported in the rows as they stood, and a change after the hold is reported at once.
-TEST_F(ClientListModelTest, HeldChangesAreReportedAsOneRangeBeforeTheRowsShift) {
-    for (const char* name : {"a", "c", "e", "g"}) {
+// While held, changed rows wait and go out as the runs they form; inserts, removals and moves
+// go out as one layout change, which shows the changed rows with every other; after the hold,
+// a change is reported at once.
+TEST_F(ClientListModelTest, HeldReportsGoOutAsRunsOfRowsAndOneLayoutChange) {
+    for (const char* name : {"a", "c", "e", "g", "i", "k"}) {
         roster_.UpdateClient(name, name, "", "");
     }
     std::vector<std::string> signals;
-    const auto rowsOf = [&](const QModelIndex& first, const QModelIndex& last) {
-        return std::to_string(first.row()) + "," + std::to_string(first.column()) + "-" +
-               std::to_string(last.row()) + "," + std::to_string(last.column());
-    };
     QObject::connect(&model_, &QAbstractItemModel::dataChanged, &model_,
                      [&](const QModelIndex& first, const QModelIndex& last) {
-                         signals.push_back("changed " + rowsOf(first, last));
+                         signals.push_back("changed " + std::to_string(first.row()) + "," +
+                                           std::to_string(first.column()) + "-" +
+                                           std::to_string(last.row()) + "," +
+                                           std::to_string(last.column()));
                      });
-    QObject::connect(&model_, &QAbstractItemModel::rowsInserted, &model_,
-                     [&](const QModelIndex&, int first, int) {
-                         signals.push_back("inserted " + std::to_string(first));
-                     });
+    const auto rows = [&] { signals.push_back("rows"); };
+    QObject::connect(&model_, &QAbstractItemModel::rowsInserted, &model_, rows);
+    QObject::connect(&model_, &QAbstractItemModel::rowsRemoved, &model_, rows);
+    QObject::connect(&model_, &QAbstractItemModel::rowsMoved, &model_, rows);
+    QObject::connect(&model_, &QAbstractItemModel::layoutAboutToBeChanged, &model_,
+                     [&] { signals.push_back("layout " + std::to_string(model_.rowCount())); });
+    QObject::connect(&model_, &QAbstractItemModel::layoutChanged, &model_,
+                     [&] { signals.push_back("laid out " + std::to_string(model_.rowCount())); });
 
     model_.holdChanges();
-    roster_.UpdateClient("c", "c", "", "1");
-    roster_.UpdateClient("g", "g", "", "1");
+    for (const char* name : {"i", "a", "k", "i"}) {
+        roster_.UpdateClient(name, name, "", "1");
+    }
     EXPECT_TRUE(signals.empty());
-    roster_.UpdateClient("b", "b", "", "");
-    roster_.UpdateClient("e", "e", "", "1");
     model_.releaseChanges();
-    roster_.UpdateClient("a", "a", "", "1");
+    EXPECT_EQ(signals, (std::vector<std::string>{"changed 0,0-0,3", "changed 4,0-5,3"}));
 
-    EXPECT_EQ(signals, (std::vector<std::string>{"changed 1,0-3,3", "inserted 1", "changed 3,0-3,3",
-                                                 "changed 0,0-0,3"}));
+    signals.clear();
+    model_.holdChanges();
+    roster_.UpdateClient("c", "c", "", "2");
+    roster_.UpdateClient("b", "b", "", "");
+    roster_.UpdateClient("e", "z", "", "2");
+    roster_.DeleteClient("g");
+    roster_.UpdateClient("i", "i", "", "2");
+    EXPECT_EQ(signals, (std::vector<std::string>{"layout 6"}));
+    model_.releaseChanges();
+    roster_.UpdateClient("a", "a", "", "2");
+    EXPECT_EQ(signals, (std::vector<std::string>{"layout 6", "laid out 6", "changed 0,0-0,3"}));
     ASSERT_NO_FATAL_FAILURE(expectModelMatchesRoster());
 }
 
@@ -131,7 +144,9 @@ TEST_F(ClientListModelTest, HeldChangesAreReportedWhileTheHoldLasts) {
 }
 
 // Rows keep their identity through inserts, moves and removals: a persistent index made for a
-// row still points at that row's IP afterwards, as a selection would.
+// row still points at that row's IP afterwards, as a selection would, through held stretches
+// whose rows are reported as one layout change; while held, each row the view knows maps to
+// its row of the roster.
 TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
     std::mt19937 random(20240611);
     const std::vector<std::string> names = {"pc1",    "PC1",      "pc10", "Pc2",     "labor",
@@ -142,23 +157,49 @@ TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
     const auto ipOf = [&](std::size_t n) { return "10.0.0." + std::to_string(n); };
 
     bool held = false;
+    bool reset = false;             // since the indexes were made
+    std::set<std::string> removed;  // since the indexes were made; an IP may come back as a new row
+    std::map<std::string, QPersistentModelIndex> tracked;
+    const auto expectTracked = [&](int step, const auto& rowOf) {
+        for (const auto& [ip, index] : tracked) {
+            const int row = roster_.indexOf(ip);
+            if (reset || removed.contains(ip)) {
+                EXPECT_TRUE(!index.isValid() || rowOf(index.row()) < 0) << step << " " << ip;
+            } else {
+                ASSERT_TRUE(index.isValid()) << step << " " << ip;
+                EXPECT_EQ(rowOf(index.row()), row) << step << " " << ip;
+                EXPECT_EQ(index.column(), 1);
+            }
+        }
+    };
     for (int step = 0; step < 3000; ++step) {
         // Stretches of steps run held, as the passes over received lines hold them.
         if (pick(10) == 0) {
             held ? model_.releaseChanges() : model_.holdChanges();
             held = !held;
         }
-        std::map<std::string, QPersistentModelIndex> tracked;
-        for (int row = 0; row < roster_.rowCount(); ++row) {
-            tracked[roster_.row(row).ip] = QPersistentModelIndex(model_.index(row, 1));
+        if (!held) {
+            ASSERT_NO_FATAL_FAILURE(expectModelMatchesRoster()) << step;
+            expectTracked(step, [](int row) { return row; });
+            tracked.clear();
+            reset = false;
+            removed.clear();
+            for (int row = 0; row < roster_.rowCount(); ++row) {
+                tracked[roster_.row(row).ip] = QPersistentModelIndex(model_.index(row, 1));
+            }
+        } else if (!reset) {
+            expectTracked(step, [this](int row) { return model_.rosterRow(row); });
         }
         const std::size_t op = pick(100);
-        bool reset = false;
         if (op < 60) {
             roster_.UpdateClient(ipOf(pick(25)), names[pick(names.size())], "u",
                                  std::to_string(op));
         } else if (op < 90) {
-            roster_.DeleteClient(ipOf(pick(25)));
+            const std::string ip = ipOf(pick(25));
+            if (roster_.indexOf(ip) >= 0) {
+                removed.insert(ip);
+            }
+            roster_.DeleteClient(ip);
         } else if (op < 93) {
             roster_.setRoomFilter({names[pick(names.size())], names[pick(names.size())]});
         } else if (op < 96) {
@@ -173,21 +214,12 @@ TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
             roster_.clear();
             reset = true;
         }
-        ASSERT_NO_FATAL_FAILURE(expectModelMatchesRoster()) << step;
-        for (const auto& [ip, index] : tracked) {
-            const int row = roster_.indexOf(ip);
-            if (reset || row < 0) {
-                EXPECT_FALSE(index.isValid()) << step << " " << ip;
-            } else {
-                ASSERT_TRUE(index.isValid()) << step << " " << ip;
-                EXPECT_EQ(index.row(), row) << step << " " << ip;
-                EXPECT_EQ(index.column(), 1);
-            }
-        }
     }
     if (held) {
         model_.releaseChanges();
     }
+    ASSERT_NO_FATAL_FAILURE(expectModelMatchesRoster());
+    expectTracked(3000, [](int row) { return row; });
 }
 
 }  // namespace
