@@ -65,22 +65,34 @@ TftpTransferSocket::~TftpTransferSocket() {
 }
 
 bool TftpTransferSocket::bind(const QHostAddress& address) {
+    buffer_.resize(kLargestDatagram);
+    // Any address answers IPv4 peers too, as the listening port does: a dual-stack socket,
+    // or an IPv4 one where the host has no IPv6.
+    if (address.protocol() != QAbstractSocket::AnyIPProtocol) {
+        return open(address, true);
+    }
+    return open(QHostAddress::AnyIPv6, false) || open(QHostAddress::AnyIPv4, true);
+}
+
+bool TftpTransferSocket::open(const QHostAddress& address, bool ipv6Only) {
     sockaddr_storage local{};
     socklen_t size = 0;
     if (!numericAddress(address.toString().toStdString(), 0, AI_PASSIVE, local, size)) {
         return false;
     }
-    descriptor_ = ::socket(local.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
-    if (descriptor_ < 0) {
+    const int descriptor = ::socket(local.ss_family, SOCK_DGRAM | SOCK_CLOEXEC, 0);
+    if (descriptor < 0) {
         return false;
     }
-    // Any address answers IPv4 peers too, as the listening port does; an IPv6 one only IPv6.
-    if (local.ss_family == AF_INET6) {
-        const int only = address.protocol() == QAbstractSocket::IPv6Protocol ? 1 : 0;
-        ::setsockopt(descriptor_, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof(only));
+    const int only = ipv6Only ? 1 : 0;
+    if ((local.ss_family == AF_INET6 &&
+         ::setsockopt(descriptor, IPPROTO_IPV6, IPV6_V6ONLY, &only, sizeof(only)) != 0) ||
+        ::bind(descriptor, reinterpret_cast<const sockaddr*>(&local), size) != 0) {
+        ::close(descriptor);
+        return false;
     }
-    buffer_.resize(kLargestDatagram);
-    return ::bind(descriptor_, reinterpret_cast<const sockaddr*>(&local), size) == 0;
+    descriptor_ = descriptor;
+    return true;
 }
 
 bool TftpTransferSocket::setWait(std::chrono::milliseconds wait) {

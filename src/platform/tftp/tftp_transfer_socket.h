@@ -36,6 +36,7 @@ private:
         std::string text;
     };
 
+    bool open(const QHostAddress& address, bool ipv6Only);
     bool setWait(std::chrono::milliseconds wait);
 
     int descriptor_ = -1;
