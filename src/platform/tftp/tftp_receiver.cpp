@@ -4,6 +4,7 @@
 #include <algorithm>
 #include <chrono>
 
+#include "platform/system/resident_memory.h"
 #include "platform/tftp/tftp_transfer_socket.h"
 
 namespace pallidor {
@@ -47,6 +48,8 @@ void TftpReceiver::run() {
         return;
     }
     TftpTransfer transfer(peer_, options_);
+    // Fresh pages cost a fault each, far more than a block's round trip on some machines.
+    makeResident(transfer.reservedRoom());
     QDeadlineTimer deadline;
     // The completion goes out before the last answer: a peer that hears it may send its next
     // request at once, which must find this transfer ended.
