@@ -13,8 +13,6 @@ namespace pallidor {
 
 namespace {
 
-constexpr std::size_t kLargestDatagram = 65536;
-
 // The address as the socket takes it, from numeric text (an IPv6 scope included); no lookup.
 bool numericAddress(const std::string& text, std::uint16_t port, int flags,
                     sockaddr_storage& address, socklen_t& size) {
@@ -65,7 +63,7 @@ TftpTransferSocket::~TftpTransferSocket() {
 }
 
 bool TftpTransferSocket::bind(const QHostAddress& address) {
-    buffer_.resize(kLargestDatagram);
+    buffer_.resize(kTftpLargestDatagram);
     // Any address answers IPv4 peers too, as the listening port does: a dual-stack socket,
     // or an IPv4 one where the host has no IPv6.
     if (address.protocol() != QAbstractSocket::AnyIPProtocol) {
