@@ -1,7 +1,5 @@
 #include "core/tftp/tftp_transfer.h"
 
-#include <algorithm>
-
 namespace pallidor {
 
 namespace {
@@ -17,10 +15,10 @@ bool is(std::uint16_t opcode, TftpOpcode expected) {
 TftpTransfer::TftpTransfer(TftpPeer peer, const std::vector<TftpOption>& options,
                            std::size_t sizeCap)
     : peer_(std::move(peer)), negotiation_(negotiateTftpOptions(options)), sizeCap_(sizeCap) {
-    // An announced size spares the copies of a growing buffer; the cap bounds what it costs.
-    if (negotiation_.announcedSize) {
-        data_.reserve(static_cast<std::size_t>(
-            std::min<std::uint64_t>(*negotiation_.announcedSize, sizeCap_)));
+    // An announced size spares the copies of a growing buffer; one over the cap is refused
+    // at the start.
+    if (negotiation_.announcedSize && *negotiation_.announcedSize <= sizeCap_) {
+        data_.reserve(static_cast<std::size_t>(*negotiation_.announcedSize));
     }
 }
 

@@ -6,6 +6,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -55,6 +56,11 @@ public:
     bool closed() const { return state_ == State::Closed; }
     // The bytes received so far, handed over once.
     std::string takeData() { return std::move(data_); }
+    // The room reserved for an announced size and not yet filled, for an adapter that makes
+    // its pages resident at once instead of one fault at a time as the blocks arrive.
+    std::span<char> reservedRoom() {
+        return {data_.data() + data_.size(), data_.capacity() - data_.size()};
+    }
 
 private:
     // After the last block we linger for one time-out to acknowledge it again, in case our

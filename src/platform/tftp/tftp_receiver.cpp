@@ -1,17 +1,18 @@
 #include "platform/tftp/tftp_receiver.h"
 
 #include <QDeadlineTimer>
-#include <QUdpSocket>
 #include <algorithm>
+#include <chrono>
 
-#include "platform/tftp/tftp_socket.h"
+#include "platform/system/resident_memory.h"
+#include "platform/tftp/tftp_transfer_socket.h"
 
 namespace pallidor {
 
 namespace {
 
 // How often a waiting loop looks whether it is asked to stop.
-constexpr qint64 kStopCheckMs = 100;
+constexpr std::chrono::milliseconds kStopCheck{100};
 
 }  // namespace
 
@@ -40,14 +41,15 @@ void TftpReceiver::complete(std::string bytes, bool success) {
 }
 
 void TftpReceiver::run() {
-    QUdpSocket socket;
-    if (!socket.bind(bindAddress_, 0)) {
+    TftpTransferSocket socket;
+    if (!socket.bind(bindAddress_)) {
         complete({}, false);
         finished_();
         return;
     }
     TftpTransfer transfer(peer_, options_);
-    TftpAddressCache addresses;
+    // Fresh pages cost a fault each, far more than a block's round trip on some machines.
+    makeResident(transfer.reservedRoom());
     QDeadlineTimer deadline;
     // The completion goes out before the last answer: a peer that hears it may send its next
     // request at once, which must find this transfer ended.
@@ -56,24 +58,21 @@ void TftpReceiver::run() {
             complete(transfer.takeData(), *step.completed);
         }
         for (const auto& datagram : step.send) {
-            sendTftpDatagram(socket, datagram, addresses);
+            socket.send(datagram);
         }
         if (step.restartTimer) {
             deadline.setRemainingTime(transfer.timeoutSeconds() * qint64{1000});
         }
     };
     apply(transfer.start());
-    std::string buffer;
     while (!transfer.closed() && !thread_->isInterruptionRequested()) {
-        if (!socket.waitForReadyRead(
-                static_cast<int>(std::min(deadline.remainingTime(), kStopCheckMs)))) {
-            if (deadline.hasExpired()) {
-                apply(transfer.onTimeout());
-            }
-            continue;
-        }
-        if (const auto received = receiveTftpDatagram(socket, buffer, addresses)) {
+        const auto received = socket.receive(std::min(
+            std::chrono::ceil<std::chrono::milliseconds>(deadline.remainingTimeAsDuration()),
+            kStopCheck));
+        if (received) {
             apply(transfer.onDatagram(received->from, received->packet));
+        } else if (deadline.hasExpired()) {
+            apply(transfer.onTimeout());
         }
     }
     finished_();

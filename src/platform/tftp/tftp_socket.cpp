@@ -2,12 +2,6 @@
 
 namespace pallidor {
 
-namespace {
-
-constexpr std::size_t kLargestDatagram = 65536;
-
-}  // namespace
-
 std::string tftpPeerIpText(const QHostAddress& address) {
     bool isIpv4 = false;
     const quint32 ipv4 = address.toIPv4Address(&isIpv4);
@@ -32,9 +26,8 @@ const QHostAddress& TftpAddressCache::addressOf(const std::string& text) {
 
 std::optional<TftpReceived> receiveTftpDatagram(QUdpSocket& socket, std::string& buffer,
                                                 TftpAddressCache& addresses) {
-    // Room for the largest datagram, so that no call is spent asking for its size.
-    if (buffer.size() < kLargestDatagram) {
-        buffer.resize(kLargestDatagram);
+    if (buffer.size() < kTftpLargestDatagram) {
+        buffer.resize(kTftpLargestDatagram);
     }
     QHostAddress address;
     quint16 port = 0;

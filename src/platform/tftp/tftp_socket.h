@@ -1,8 +1,9 @@
 #pragma once
-// Datagram input and output of the TFTP endpoint over QUdpSocket.
+// Datagram input and output of the TFTP endpoint's listening port over QUdpSocket.
 
 #include <QHostAddress>
 #include <QUdpSocket>
+#include <cstddef>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,9 @@ private:
     QHostAddress address_;
     std::string text_;
 };
+
+// Room for the largest datagram, so that no call is spent asking for a datagram's size.
+inline constexpr std::size_t kTftpLargestDatagram = 65536;
 
 struct TftpReceived {
     TftpPeer from;

@@ -289,6 +289,7 @@ INSTANTIATE_TEST_SUITE_P(
 // Only a granted transfer learns of the size: it refuses at once and completes, unsuccessful.
 TEST(TftpTransferTest, AnnouncedSizeOverTheCapEndsTheTransferAtItsStart) {
     TftpTransfer transfer(kPeer, {{"tsize", "1001"}, {"blksize", "1024"}}, 1000);
+    EXPECT_LT(transfer.reservedRoom().size(), 1000u) << "no room is reserved for a refused size";
     const TftpStep step = transfer.start();
     ASSERT_EQ(step.send.size(), 1u);
     EXPECT_EQ(step.send[0].to, kPeer);
@@ -297,6 +298,22 @@ TEST(TftpTransferTest, AnnouncedSizeOverTheCapEndsTheTransferAtItsStart) {
     EXPECT_TRUE(transfer.closed());
     EXPECT_TRUE(transfer.onDatagram(kPeer, dataPacket(1, "x")).send.empty());
     EXPECT_TRUE(transfer.takeData().empty());
+}
+
+// The room for an announced size is reserved before the first block and shrinks as blocks
+// fill it; without an announcement there is none to make resident ahead.
+TEST(TftpTransferTest, AnnouncedSizeIsReservedAhead) {
+    TftpTransfer announced(kPeer, {{"tsize", "1000"}}, 1000);
+    announced.start();
+    ASSERT_GE(announced.reservedRoom().size(), 1000u);
+    const char* room = announced.reservedRoom().data();
+    announced.onDatagram(kPeer, dataPacket(1, kFull));
+    EXPECT_EQ(announced.reservedRoom().data(), room + kFull.size());
+    EXPECT_GE(announced.reservedRoom().size(), 1000u - kFull.size());
+
+    TftpTransfer unannounced(kPeer, {});
+    unannounced.start();
+    EXPECT_LT(unannounced.reservedRoom().size(), kFull.size());
 }
 
 TEST(TftpTransferTest, BlockNumbersRollOverToZero) {

@@ -360,7 +360,7 @@ TEST_F(TftpServerTest, FreshPortForeignPeerAndSilentSender) {
     EXPECT_EQ(completions_[0].bytes, block);
 }
 
-TEST(TftpServerStartTest, TakenPortFailsAndDualStackGivesIpv4Text) {
+TEST(TftpServerStartTest, TakenPortFailsAndDualStackServesIpv4Peers) {
     TftpServer first;
     first.setBindAddress(QHostAddress::Any);
     first.setPort(0);
@@ -381,6 +381,23 @@ TEST(TftpServerStartTest, TakenPortFailsAndDualStackGivesIpv4Text) {
     peer.send(requestPacket(2, {"screenshot.jpg", "octet"}), first.port());
     EXPECT_EQ(peer.receive("the refusal").first, errorPacket(2, "Access to screenshot.jpg denied"));
     EXPECT_EQ(peerIp, "127.0.0.1");
+
+    // The transfer's own port is dual-stack too, and knows the peer as the listener does.
+    first.onWriteFile = [](const std::string&, const std::string&) { return true; };
+    std::vector<Completion> completions;
+    first.onTransferComplete = [&](std::string bytes, bool success) {
+        completions.push_back({std::move(bytes), success});
+    };
+    peer.send(requestPacket(2, {"screenshot.jpg", "octet"}), first.port());
+    const auto [ack, transferPort] = peer.receive("the acknowledgement of the request");
+    EXPECT_EQ(ack, ackPacket(0));
+    peer.send(dataPacket(1, "shot"), transferPort);
+    EXPECT_EQ(peer.receive("the last block's acknowledgement"),
+              std::make_pair(ackPacket(1), transferPort));
+    ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the dual-stack transfer to complete"),
+                                     [&] { return !completions.empty(); }));
+    EXPECT_TRUE(completions[0].success);
+    EXPECT_EQ(completions[0].bytes, "shot");
 }
 
 }  // namespace
