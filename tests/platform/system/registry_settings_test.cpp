@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <csignal>
 #include <functional>
@@ -57,8 +58,22 @@ public:
             return;
         }
         stop_ = true;
-        // A reader of our own releases a writer that waits in open for the next one.
+        // A reader of our own releases a writer that waits in open for the next one. It reads
+        // until the writer has gone: a writer that saw stop_ unset just before may still be
+        // about to write into a full pipe, which only a read releases.
         const int reader = ::open(path_.c_str(), O_RDONLY | O_NONBLOCK);
+        if (reader >= 0) {
+            char drained[4096];
+            ssize_t got = 0;
+            while ((got = ::read(reader, drained, sizeof drained)) != 0) {
+                if (got < 0 && errno != EAGAIN && errno != EINTR) {
+                    break;
+                }
+                if (got < 0) {
+                    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+                }
+            }
+        }
         writer_.join();
         if (reader >= 0) {
             ::close(reader);
