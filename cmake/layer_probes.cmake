@@ -29,3 +29,23 @@ pallidor_layer_probe(pallidor_core ui/session/sign_in.h)
 pallidor_layer_probe(pallidor_platform setup/application_setup.h)
 pallidor_layer_probe(pallidor_platform ui/session/sign_in.h)
 pallidor_layer_probe(pallidor_setup ui/main/uniMain.h)
+
+# An include with a ".." step passes those roots by: a quoted one is found beside the including
+# file first, and the roots are links into src/, so either form reaches every folder of the
+# tree. cmake/check_includes.cmake refuses such an include in every build; each of these probes
+# is a tree of one source with one, which the check must refuse by name.
+# pallidor_include_probe(<name> <source under src/> <include>)
+function(pallidor_include_probe name source include)
+    set(root ${PROJECT_BINARY_DIR}/layer_probes/${name})
+    file(WRITE ${root}/src/${source} "#include ${include}\n")
+    if(NOT BUILD_TESTING)
+        return()
+    endif()
+    add_test(NAME layer_probe_${name}
+        COMMAND ${CMAKE_COMMAND} -DROOT=${root} -P ${PROJECT_SOURCE_DIR}/cmake/check_includes.cmake)
+    string(REGEX REPLACE "([.+])" "\\\\\\1" pattern "src/${source}: #include ${include}")
+    set_tests_properties(layer_probe_${name} PROPERTIES PASS_REGULAR_EXPRESSION "${pattern}")
+endfunction()
+
+pallidor_include_probe(quoted_climb protocol/side_door.cpp "\"../core/dispatch/line_sink.h\"")
+pallidor_include_probe(rooted_climb core/tftp/side_door.h "<core/../platform/system/application.h>")

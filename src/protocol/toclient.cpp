@@ -4,6 +4,24 @@
 
 namespace pallidor {
 
+std::string clientCommand(std::string_view action, std::initializer_list<CommandField> fields) {
+    return clientCommand(action, commandFields(fields));
+}
+
+std::string clientCommand(std::string_view action, std::string_view writtenFields) {
+    std::string command = "action|";
+    command.append(action).append(writtenFields);
+    return command;
+}
+
+std::string commandFields(std::initializer_list<CommandField> fields) {
+    std::string written;
+    for (const CommandField& field : fields) {
+        written.append("|").append(field.key).append("|").append(field.value);
+    }
+    return written;
+}
+
 std::string toClientLine(const std::vector<std::string>& destinations, std::string_view command) {
     return LineBuilder("toclient")
         .addNumbered(destinations.size(),

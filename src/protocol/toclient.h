@@ -1,15 +1,37 @@
 #pragma once
-// The "toclient" envelope in the forms in which the console writes it.
+// Client commands and the "toclient" envelope that carries them, in the forms in which the
+// console writes them.
 
+#include <initializer_list>
 #include <string>
 #include <string_view>
 #include <vector>
 
 namespace pallidor {
 
-// The client commands of the lock and unlock buttons and menus.
-inline constexpr std::string_view kLockCommand = "action|lock";
-inline constexpr std::string_view kUnlockCommand = "action|unlock";
+// One field of a client command, written "|key|value" after its action.
+struct CommandField {
+    std::string_view key;
+    std::string_view value;
+};
+
+// The one writer of a client command, the data a "toclient" line carries to a computer:
+// "action|" and the action, then each field in order. Nothing in it is escaped: what a user
+// types goes as hex text, and the line's writer quotes the whole command where the line
+// needs it.
+std::string clientCommand(std::string_view action, std::initializer_list<CommandField> fields = {});
+// The same with fields that commandFields wrote before the action was known.
+std::string clientCommand(std::string_view action, std::string_view writtenFields);
+// The fields as clientCommand writes them after the action.
+std::string commandFields(std::initializer_list<CommandField> fields);
+
+// The client commands of the lock and unlock buttons and menus, exiting and restarting the
+// client, and requesting a screenshot.
+inline const std::string kLockCommand = clientCommand("lock");
+inline const std::string kUnlockCommand = clientCommand("unlock");
+inline const std::string kUnloadCommand = clientCommand("unload");
+inline const std::string kRestartCommand = clientCommand("restart");
+inline const std::string kSendScreenshotCommand = clientCommand("sendscreenshot");
 
 // Selected-rows form; also the all-rows form and, with one destination, the to-do form.
 std::string toClientLine(const std::vector<std::string>& destinations, std::string_view command);

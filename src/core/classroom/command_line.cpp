@@ -1,6 +1,7 @@
 #include "core/classroom/command_line.h"
 
 #include "protocol/hex_text.h"
+#include "protocol/toclient.h"
 
 namespace pallidor {
 
@@ -37,7 +38,8 @@ void readCommandLine(const std::vector<std::string>& args, CommandLineOptions& o
                 ports.showMessage("Parameterwerte fuer /message nicht angegeben! Ignoriert!");
                 continue;
             }
-            queue.push({"message", args[i + 1], "|message|" + StrToHexStr(args[i + 2])});
+            queue.push(
+                {"message", args[i + 1], commandFields({{"message", StrToHexStr(args[i + 2])}})});
             i += 2;
         } else if (arg == "/quit") {
             options.quitAfterActions = true;

@@ -36,13 +36,17 @@ std::vector<ToDoAction> ToDoQueue::take() {
     return std::exchange(actions_, {});
 }
 
+std::string toDoCommand(const ToDoAction& action) {
+    return clientCommand(action.command, action.misc);
+}
+
 void runToDoActions(ToDoQueue& queue, const ClientRoster& roster, LineSink& sender,
                     bool quitAfterActions, QuitRequest& quit) {
     // Taken out before sending, so that a line that fails cannot leave sent actions queued
     // to be sent again at the next "refresh".
     bool leftOut = false;
     for (const ToDoAction& action : queue.take()) {
-        const std::string command = "action|" + action.command + action.misc;
+        const std::string command = toDoCommand(action);
         const std::string wanted = asciiLower(action.destination);
         if (wanted == "all") {
             const ToClientEnvelope envelope = toSendableClients(allIps(roster), command);

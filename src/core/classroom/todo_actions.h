@@ -13,7 +13,7 @@ namespace pallidor {
 struct ToDoAction {
     std::string command;      // "lock", "unlock" or "message"
     std::string destination;  // "all" in any case, an IP or a computer name, as typed
-    std::string misc;         // the rest of the client command
+    std::string misc;         // the command's fields, as commandFields writes them
 
     bool operator==(const ToDoAction&) const = default;
 };
@@ -39,6 +39,9 @@ public:
 protected:
     ~QuitRequest() = default;
 };
+
+// The client command a queued action sends.
+std::string toDoCommand(const ToDoAction& action);
 
 // The to-do step at the end of every "refresh": sends the queued actions to the rows the
 // roster lists, empties the queue and ends a "/quit" run. Rows whose IP cannot be sent are

@@ -3,6 +3,7 @@
 #include "protocol/errors.h"
 #include "protocol/hex_text.h"
 #include "protocol/text_helpers.h"
+#include "protocol/toclient.h"
 
 namespace pallidor {
 
@@ -25,7 +26,8 @@ std::string killCommand(const std::vector<std::string>& processes, int selected)
         throw ConsoleError(wireText("Listenindex überschreitet das Maximum (") +
                            std::to_string(selected) + ")");
     }
-    return "action|killprocess|processfilename|" + processes[static_cast<std::size_t>(selected)];
+    return clientCommand("killprocess",
+                         {{"processfilename", processes[static_cast<std::size_t>(selected)]}});
 }
 
 }  // namespace pallidor

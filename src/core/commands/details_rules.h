@@ -7,10 +7,11 @@
 #include <vector>
 
 #include "protocol/query_line.h"
+#include "protocol/toclient.h"
 
 namespace pallidor {
 
-inline constexpr std::string_view kGetProcessList = "action|getprocesslist";
+inline const std::string kGetProcessList = clientCommand("getprocesslist");
 
 // The processes of a "sendprocesslist" reply in the order received: "processcount" entries
 // (an empty or missing count is 0), each "process<i>" decoded from hex text, a missing one

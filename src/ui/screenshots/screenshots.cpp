@@ -34,7 +34,7 @@ void Screenshots::start() {
 }
 
 void Screenshots::request(const std::string& ip) {
-    proxy_.SendToProxy(singleComputerLine(ip, "action|sendscreenshot"));
+    proxy_.SendToProxy(singleComputerLine(ip, kSendScreenshotCommand));
     state_.requested(ip);
 }
 
