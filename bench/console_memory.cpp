@@ -3,8 +3,10 @@
 // the first list and once it is shown, the peak while it is handled, and how long the first
 // list after signing in takes against later ones of the same size. A console lists its first
 // list once, so each figure is the median over consoles started afresh, each in a process of
-// its own. PALLIDOR_MEMORY_COMPUTERS sets the class size (10,000 by default),
-// PALLIDOR_MEMORY_RUNS the number of consoles (7).
+// its own. The simulated proxy runs in the same process: what its classroom and lines take is
+// measured apart, so that the console's own peak can be set against its own resident size.
+// PALLIDOR_MEMORY_COMPUTERS sets the class size (10,000 by default), PALLIDOR_MEMORY_RUNS the
+// number of consoles (7).
 
 #include <malloc.h>
 
@@ -73,7 +75,9 @@ int oneConsole(int argc, char** argv) {
     pallidor::setUpApplication();
 
     const int computers = soak::positiveSetting("PALLIDOR_MEMORY_COMPUTERS", 10000);
+    const long beforeClassroomKb = soak::residentKilobytes();
     simproxy::SimProxy proxy(simproxy::makeClassroom(computers));
+    long proxyKb = soak::residentKilobytes() - beforeClassroomKb;
     // Signed in, but the lists come only when pushed below.
     proxy.state().answerRequests = false;
     soak::StartedConsole console(proxy, kAddress);
@@ -86,11 +90,14 @@ int oneConsole(int argc, char** argv) {
         return 1;
     }
     proxy.waitForLine("action,refresh");
+    malloc_trim(0);
+    const long beforeLinesKb = soak::residentKilobytes();
     // The proxy's lines are made before the baseline, so that only the console's share counts.
     const QByteArray unlocked = listLine(proxy.classroom().computers, simproxy::kUnlocked);
     const QByteArray locked = listLine(proxy.classroom().computers, simproxy::kLocked);
     // What making them freed goes back to the system, as it would in a proxy of its own.
     malloc_trim(0);
+    proxyKb += soak::residentKilobytes() - beforeLinesKb;
     proxy.waitUntil([] { return false; }, 500);
     const long emptyKb = soak::residentKilobytes();
 
@@ -133,7 +140,8 @@ int oneConsole(int argc, char** argv) {
     const double laterMedianMs = laterMs[laterMs.size() / 2];
 
     std::cout << kFiguresTag << " " << emptyKb << " " << listedKb << " "
-              << (peakKnown ? peakKb : -1) << " " << firstMs << " " << laterMedianMs << "\n";
+              << (peakKnown ? peakKb : -1) << " " << firstMs << " " << laterMedianMs << " "
+              << proxyKb << "\n";
     return 0;
 }
 
@@ -143,6 +151,7 @@ struct ConsoleFigures {
     double peakKb = -1;
     double firstMs = 0;
     double laterMs = 0;
+    double proxyKb = 0;  // the simulated proxy's classroom and lines
 };
 
 // The figures of one console run in a process of its own, or false when it failed.
@@ -161,7 +170,8 @@ bool runConsole(ConsoleFigures& figures) {
     for (std::string word; output >> word;) {
         if (word == kFiguresTag) {
             return static_cast<bool>(output >> figures.emptyKb >> figures.listedKb >>
-                                     figures.peakKb >> figures.firstMs >> figures.laterMs);
+                                     figures.peakKb >> figures.firstMs >> figures.laterMs >>
+                                     figures.proxyKb);
         }
     }
     std::cerr << "a console run printed no figures\n";
@@ -218,6 +228,13 @@ int main(int argc, char** argv) {
         std::cout << "console_memory: peak while the first list was handled: "
                   << megabytes(peak.median) << " MB, " << peak.median / listed.median
                   << " times the resident size after it\n";
+        const Spread proxy = spreadOf(runs, &ConsoleFigures::proxyKb);
+        const double ownPeakKb = peak.median - proxy.median;
+        const double ownListedKb = listed.median - proxy.median;
+        std::cout << "console_memory: the same without the simulated proxy's "
+                  << megabytes(proxy.median) << " MB: peak " << megabytes(ownPeakKb)
+                  << " MB against " << megabytes(ownListedKb) << " MB, " << ownPeakKb / ownListedKb
+                  << " times\n";
     }
     std::cout << "console_memory: first list after signing in " << first
               << " ms, later lists of the same size " << later << " ms (each console's median of "

@@ -81,7 +81,13 @@ void BM_Refresh(benchmark::State& state) {
         benchmark::Counter(static_cast<double>(state.iterations()) * computers,
                            benchmark::Counter::kIsRate | benchmark::Counter::kInvert);
 }
-BENCHMARK(BM_Refresh)->Arg(1000)->Arg(5000)->Arg(10000)->Arg(100000)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Refresh)
+    ->Arg(1000)
+    ->Arg(5000)
+    ->Arg(10000)
+    ->Arg(100000)
+    ->Arg(1000000)
+    ->Unit(benchmark::kMillisecond);
 
 void BM_ClientUpdates(benchmark::State& state) {
     constexpr int kRows = 2000;

@@ -169,12 +169,16 @@ bool admits(std::size_t stored, std::size_t size, std::uint32_t number) {
 }  // namespace
 
 ParamList::ParamList(std::initializer_list<std::string_view> fields) {
-    fields_.reserve(fields.size());
-    for (const std::string_view field : fields) {
-        fields_.push_back(Field{static_cast<std::uint32_t>(text_.size()),
-                                static_cast<std::uint32_t>(field.size())});
-        text_.append(field);
+    if (fields.size() == 0) {
+        return;
     }
+    starts_.reserve(fields.size() + 1);
+    for (const std::string_view field : fields) {
+        starts_.push_back(static_cast<std::uint32_t>(text_.size()));
+        text_.append(field);
+        text_.push_back(kComma);
+    }
+    starts_.push_back(static_cast<std::uint32_t>(text_.size()));
 }
 
 bool ParamList::operator==(const ParamList& other) const {
@@ -182,17 +186,28 @@ bool ParamList::operator==(const ParamList& other) const {
 }
 
 ParamList SplitQueryLine(std::string line) {
-    constexpr std::size_t kLongest = std::numeric_limits<std::uint32_t>::max();
+    // One below the largest offset, so that the place past the last field still fits.
+    constexpr std::size_t kLongest = std::numeric_limits<std::uint32_t>::max() - 1;
     const LineExtent extent = measureLine(line.data(), std::min(line.size(), kLongest));
     line.resize(extent.size);
     ParamList params;
-    params.fields_.reserve(extent.commas + 1);
     params.text_ = std::move(line);
     char* const text = params.text_.data();
-    const auto field = [](std::size_t at, std::size_t length) {
-        return ParamList::Field{static_cast<std::uint32_t>(at), static_cast<std::uint32_t>(length)};
-    };
     const std::size_t size = params.text_.size();
+    if (size == 0) {
+        return params;
+    }
+    params.starts_.reserve(extent.commas + 2);
+    // Each field is moved to where the last one ended plus one: a line without blanks or
+    // quotes is already laid out so and moves nothing.
+    std::size_t out = 0;
+    const auto field = [&](std::size_t at, std::size_t length) {
+        if (at != out) {
+            std::memmove(text + out, text + at, length);
+        }
+        params.starts_.push_back(static_cast<std::uint32_t>(out));
+        out += length + 1;
+    };
     std::size_t pos = skipBlanks(text, 0, size);
     // Each field's end is searched from the last one's, so a long line waits on every cache
     // line it reaches: the text is fetched a little ahead.
@@ -202,19 +217,22 @@ ParamList SplitQueryLine(std::string line) {
         if (text[pos] == kQuote) {
             const std::size_t at = pos + 1;
             const std::size_t length = unquote(text, pos, size);
-            params.fields_.push_back(field(at, length));
+            field(at, length);
         } else {
             const std::size_t at = pos;
             pos = plainEnd(text, pos, size);
-            params.fields_.push_back(field(at, pos - at));
+            field(at, pos - at);
         }
         pos = skipBlanks(text, pos, size);
         if (pos < size && text[pos] == kComma) {
             if (pos + 1 == size) {
-                params.fields_.push_back(field(size, 0));
+                field(size, 0);
             }
             pos = skipBlanks(text, pos + 1, size);
         }
+    }
+    if (!params.starts_.empty()) {
+        params.starts_.push_back(static_cast<std::uint32_t>(out));
     }
     return params;
 }

@@ -14,8 +14,9 @@
 namespace pallidor {
 
 // The fields of one line. It keeps the line's text and each field is a view into it, so a
-// line of a hundred thousand computers is held once rather than as as many strings. Fields
-// are placed by 32-bit offsets: a line is read up to its first 4 GiB.
+// line of a hundred thousand computers is held once rather than as as many strings. The fields
+// lie end to end in the text, one byte apart, so each is placed by its 32-bit start alone: a
+// line is read up to its first 4 GiB.
 class ParamList {
 public:
     class const_iterator {
@@ -52,24 +53,21 @@ public:
     // The list a line of exactly these fields splits into.
     ParamList(std::initializer_list<std::string_view> fields);
 
-    std::size_t size() const { return fields_.size(); }
-    bool empty() const { return fields_.empty(); }
+    std::size_t size() const { return starts_.empty() ? 0 : starts_.size() - 1; }
+    bool empty() const { return starts_.size() < 2; }
     std::string_view operator[](std::size_t index) const {
-        const Field& field = fields_[index];
-        return std::string_view(text_.data() + field.at, field.size);
+        return std::string_view(text_.data() + starts_[index],
+                                starts_[index + 1] - starts_[index] - 1);
     }
     const_iterator begin() const { return const_iterator(this, 0); }
-    const_iterator end() const { return const_iterator(this, fields_.size()); }
+    const_iterator end() const { return const_iterator(this, size()); }
     bool operator==(const ParamList& other) const;
 
 private:
     friend ParamList SplitQueryLine(std::string line);
-    struct Field {
-        std::uint32_t at;
-        std::uint32_t size;
-    };
-    std::string text_;  // the line, with quoted fields unquoted in place
-    std::vector<Field> fields_;
+    std::string text_;  // the line's fields, unquoted and moved together in place
+    // Where each field starts, and after them one byte past the last field's end.
+    std::vector<std::uint32_t> starts_;
 };
 
 // Splits a received line (without CR LF) into its fields; never fails. The line's own bytes

@@ -38,7 +38,10 @@ INSTANTIATE_TEST_SUITE_P(
         SplitCase{std::string("0123456789abcde,0123456789,c\0,d,e,f,g,h", 40),
                   {"0123456789abcde", "0123456789", "c"}},
         SplitCase{std::string("0123456789,bcdef\0,0123456789,abc", 33), {"0123456789", "bcdef"}},
-        SplitCase{"\xC4\xFF,\x80", {"\xC4\xFF", "\x80"}}));
+        SplitCase{"\xC4\xFF,\x80", {"\xC4\xFF", "\x80"}},
+        // Blanks and quotes before fields, which then no longer start where they stood.
+        SplitCase{"  \"a\"\"b\" , plain0123456789abcdef,\"q\" ,x,",
+                  {"a\"b", "plain0123456789abcdef", "q", "x", ""}}));
 
 TEST(AsciiLower, FoldsOnlyAsciiLetters) {
     EXPECT_EQ(asciiLower("AbZ@[`{\xC4"), "abz@[`{\xC4");

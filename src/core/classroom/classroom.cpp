@@ -1,5 +1,7 @@
 #include "core/classroom/classroom.h"
 
+#include <utility>
+
 #include "protocol/toclient.h"
 
 namespace pallidor {
@@ -13,9 +15,9 @@ Classroom::Classroom(LineSink& proxy, SettingsStore& settings, ClassroomView& vi
 
 std::vector<DispatchTable::Registration> Classroom::registerBranches(DispatchTable& table) {
     std::vector<DispatchTable::Registration> registrations;
-    registrations.push_back(table.add("refresh", [this](const ParamList& line) {
+    registrations.push_back(table.add("refresh", [this](ParamList line) {
         // One report per line: the to-do step's own, when it has one, stands for both.
-        const bool autoLockLeftOut = refreshBranch(rosterContext_, line);
+        const bool autoLockLeftOut = refreshBranch(rosterContext_, std::move(line));
         runToDoActions(toDoActions_, roster_, proxy_, options_.quitAfterActions, quit_);
         throwIfLeftOut(autoLockLeftOut);
     }));

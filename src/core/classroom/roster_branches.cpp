@@ -84,8 +84,11 @@ bool UpdateClient(const RosterContext& context, std::string_view ip, std::string
     return false;
 }
 
-bool refreshBranch(const RosterContext& context, const ParamList& params) {
-    ClientRoster::Rebuild rebuild(context.roster);
+namespace {
+
+// The rows of a "refresh" line, into a rebuild under way.
+bool listEntries(const RosterContext& context, const ParamList& params,
+                 ClientRoster::Rebuild& rebuild) {
     // The proxy's own order is read in one pass; a line in another order starts over through
     // the index. An auto-lock line cannot be taken back, so while locking all is in force the
     // index is read from the start.
@@ -111,6 +114,16 @@ bool refreshBranch(const RosterContext& context, const ParamList& params) {
         }
         leftOut |= listEntry(context, userNames[i], locked[i], computerNames[i], ips[i]);
     }
+    return leftOut;
+}
+
+}  // namespace
+
+bool refreshBranch(const RosterContext& context, ParamList line) {
+    ClientRoster::Rebuild rebuild(context.roster);
+    const bool leftOut = listEntries(context, line, rebuild);
+    // A long line's text and fields are not kept alive beside the sort's scratch.
+    line = ParamList();
     return leftOut;
 }
 

@@ -28,7 +28,8 @@ bool UpdateClient(const RosterContext& context, std::string_view ip, std::string
 // "refresh" up to the to-do actions: empties the list, then fills it from the numbered keys.
 // A "clientcount" that is not a number throws ConversionError with the list left empty.
 // Every row is listed; true when an auto-lock line was left out, for the caller to report once.
-bool refreshBranch(const RosterContext& context, const ParamList& line);
+// The line is let go once its entries are read, before the rows are sorted.
+bool refreshBranch(const RosterContext& context, ParamList line);
 // Reports a left-out auto-lock line by UnsendableField, once the row is listed.
 void clientUpdateBranch(const RosterContext& context, const ParamList& line);
 void clientDeleteBranch(ClientRoster& roster, const ParamList& line);

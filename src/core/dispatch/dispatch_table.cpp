@@ -43,9 +43,9 @@ DispatchTable::Registration DispatchTable::addEnding(std::string action, Branch 
 }
 
 DispatchTable::Registration DispatchTable::add(std::string action,
-                                               std::function<void(const ParamList&)> branch) {
-    return addEnding(std::move(action), Branch([branch = std::move(branch)](const ParamList& line) {
-                         branch(line);
+                                               std::function<void(ParamList)> branch) {
+    return addEnding(std::move(action), Branch([branch = std::move(branch)](ParamList line) {
+                         branch(std::move(line));
                          return LineEnd::ProcessEvents;
                      }));
 }
@@ -62,11 +62,13 @@ void DispatchTable::remove(const std::string& action, int id) {
 }
 
 void DispatchTable::TreatQuery(std::string line) {
-    const ParamList params = SplitQueryLine(std::move(line));
+    ParamList params = SplitQueryLine(std::move(line));
     const auto found = branches_.find(asciiLower(GetParamValue(params, "action")));
     // A copy: the branch may open or close a dialog that changes the table.
     const Branch branch = found == branches_.end() ? Branch() : found->second.back().branch;
-    if (!branch || branch(params) == LineEnd::ProcessEvents) {
+    // The line goes with the branch, so that a long list's text and fields are not alive
+    // while the event pass lays out what it listed.
+    if (!branch || branch(std::move(params)) == LineEnd::ProcessEvents) {
         processMessages_();
     }
 }

@@ -18,7 +18,9 @@ enum class LineEnd { ProcessEvents, Done };
 
 class DispatchTable {
 public:
-    using Branch = std::function<LineEnd(const ParamList& line)>;
+    // A branch owns the line it is handed: a long one can let its text go before the work
+    // that follows its reading, and every line is gone before the event pass.
+    using Branch = std::function<LineEnd(ParamList line)>;
 
     // Undoes one registration when it goes; the branch it covered (if any) serves again.
     class Registration {
@@ -44,8 +46,7 @@ public:
 
     // `action` in lower case. The latest live registration of an action takes its lines; the
     // line ends with the event pass.
-    [[nodiscard]] Registration add(std::string action,
-                                   std::function<void(const ParamList& line)> branch);
+    [[nodiscard]] Registration add(std::string action, std::function<void(ParamList line)> branch);
     // A branch that says itself whether the event pass follows.
     [[nodiscard]] Registration addEnding(std::string action, Branch branch);
 
