@@ -10,7 +10,8 @@
 //
 // Arguments: the number of rounds (21), then the programs; by default the minimal Qt Widgets
 // program and the console built beside it. Prints the medians of the time to the window mapped
-// and to its first paint, and each program's paint against the first program's.
+// and to its first paint, and each program's paint against the first program's: the ratio of
+// the medians and the median of the ratios within a round.
 
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -311,22 +312,28 @@ int main(int argc, char** argv) {
         }
     }
 
+    // The machine's load drifts over a run: a round's starts follow each other closely, so the
+    // median of the rounds' ratios is steadier than the ratio of the medians.
     std::printf("%d starts each, medians, from the spawn:\n", rounds);
-    std::printf("%10s %10s %8s  %s\n", "mapped ms", "painted ms", "ratio", "program");
+    std::printf("%10s %10s %8s %8s  %s\n", "mapped ms", "painted ms", "ratio", "rounds", "program");
+    const auto paintedAt = [&](std::size_t program, std::size_t round) {
+        return starts[program][round].paintedMs;
+    };
     double yardstick = 0;
     for (std::size_t i = 0; i < programs.size(); ++i) {
         std::vector<double> mapped;
         std::vector<double> painted;
-        for (const Start& start : starts[i]) {
-            mapped.push_back(start.mappedMs);
-            painted.push_back(start.paintedMs);
+        std::vector<double> ratios;
+        for (std::size_t round = 0; round < starts[i].size(); ++round) {
+            mapped.push_back(starts[i][round].mappedMs);
+            painted.push_back(paintedAt(i, round));
+            ratios.push_back(paintedAt(i, round) / paintedAt(0, round));
         }
-        const double paint = median(painted);
         if (i == 0) {
-            yardstick = paint;
+            yardstick = median(painted);
         }
-        std::printf("%10.1f %10.1f %8.2f  %s\n", median(mapped), paint, paint / yardstick,
-                    programs[i].c_str());
+        std::printf("%10.1f %10.1f %8.2f %8.2f  %s\n", median(mapped), median(painted),
+                    median(painted) / yardstick, median(ratios), programs[i].c_str());
     }
     xcb_disconnect(display.connection);
     return 0;
