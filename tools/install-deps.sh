@@ -6,8 +6,9 @@
 #               manager with the tools that read its window stack and type into it, the check
 #               of the names, and the checks of the installed files, of the package and of the
 #               installed program's hardening
-#   --bench     what the benchmarks add: Google Benchmark and the TFTP daemon tftpd-hpa (which
-#               sets up a system service)
+#   --bench     what the benchmarks add: Google Benchmark, the TFTP daemon tftpd-hpa (which
+#               sets up a system service), a virtual display and the X client library that
+#               start_time watches it with
 #   --pictures  what tools/take-pictures.sh adds: GoogleTest, a virtual display, a window manager
 set -euo pipefail
 
@@ -25,7 +26,7 @@ for option in "$@"; do
                 desktop-file-utils appstream lintian man-db devscripts
             )
             ;;
-        --bench) packages+=(libbenchmark-dev tftpd-hpa curl) ;;
+        --bench) packages+=(libbenchmark-dev tftpd-hpa curl xvfb libxcb1-dev) ;;
         --pictures) packages+=(libgtest-dev libgmock-dev curl xvfb xauth openbox) ;;
         *)
             echo "usage: $0 [--tests] [--bench] [--pictures]" >&2

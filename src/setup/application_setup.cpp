@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QLibraryInfo>
+#include <QNetworkProxyFactory>
 #include <QTranslator>
 
 #include "platform/system/application.h"
@@ -21,6 +22,11 @@ void setUpApplication() {
         QCoreApplication::installTranslator(translator);
     }
     installImmediateMnemonics();
+    // The console speaks to its peers directly: the proxy connection and the download name no
+    // proxy, and the screenshots' endpoint listens on the classroom's network. Without this the
+    // endpoint's bind, before the main window is shown, would first start the desktop's proxy
+    // lookup (its library and a thread of its own): 7 to 16 ms against 1 to 2.
+    QNetworkProxyFactory::setUseSystemConfiguration(false);
     // Only closing the main window ends the program; a run without it lives on its own.
     QApplication::setQuitOnLastWindowClosed(false);
 }
