@@ -167,7 +167,7 @@ ClientRoster::Update ClientRoster::UpdateClient(std::string_view ip, std::string
     }
     const Slot slot = addRow(ip, hash, computerName, userName, locked);
     if (rebuilding_) {
-        order_.push_back(slot);  // sorted once the rebuild ends
+        order_.append(slot);  // sorted once the rebuild ends
         return Update::Inserted;
     }
     const std::size_t at = place(slot);
@@ -383,7 +383,7 @@ void ClientRoster::sortAll() {
     }
     order_.clear();
     for (const SortKey& key : keys) {
-        order_.push_back(key.slot);
+        order_.append(key.slot);
     }
 }
 

@@ -57,7 +57,7 @@ void RowOrder::insert(std::size_t index, Slot slot) {
     if (index == size_) {
         // After the last row: at the end of the last block, unless that one is full.
         if (blocks_.empty() || blocks_.back().size() >= kMaxBlock) {
-            push_back(slot);
+            append(slot);
             return;
         }
     }
@@ -93,7 +93,7 @@ void RowOrder::erase(std::size_t index) {
     changedFrom(block);
 }
 
-void RowOrder::push_back(Slot slot) {
+void RowOrder::append(Slot slot) {
     if (blocks_.empty() || blocks_.back().size() >= kFill) {
         blocks_.emplace_back().reserve(kFill);
     }

@@ -55,7 +55,7 @@ public:
 
     void insert(std::size_t index, Slot slot);
     void erase(std::size_t index);
-    void push_back(Slot slot);
+    void append(Slot slot);
     void clear();
     void reserve(std::size_t slots);
 

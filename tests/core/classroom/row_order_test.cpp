@@ -38,7 +38,7 @@ TEST(RowOrderTest, StandsAsAPlainVectorThroughGrowthAndShrinking) {
     for (int round = 0; round < 3; ++round) {
         // Appended as a rebuild does, then grown and shrunk by single rows.
         for (int i = 0; i < 700; ++i) {
-            order.push_back(next);
+            order.append(next);
             expected.push_back(next++);
         }
         ASSERT_NO_FATAL_FAILURE(check(round));
