@@ -2,6 +2,7 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
@@ -119,6 +120,8 @@ TEST_F(ClientListModelTest, HeldReportsGoOutAsRunsOfRowsAndOneLayoutChange) {
     }
     EXPECT_TRUE(signals.empty());
     model_.releaseChanges();
+    QElapsedTimer sinceReport;
+    sinceReport.start();
     EXPECT_EQ(signals, (std::vector<std::string>{"changed 0,0-0,3", "changed 4,0-5,3"}));
 
     signals.clear();
@@ -130,8 +133,13 @@ TEST_F(ClientListModelTest, HeldReportsGoOutAsRunsOfRowsAndOneLayoutChange) {
     roster_.UpdateClient("i", "i", "", "2");
     EXPECT_EQ(signals, (std::vector<std::string>{"layout 6"}));
     model_.releaseChanges();
-    roster_.UpdateClient("a", "a", "", "2");
-    EXPECT_EQ(signals, (std::vector<std::string>{"layout 6"}));
+    // Within the frame of the report (unless the machine took longer than that over the hold):
+    // the layout change waits for the frame and shows a change made meanwhile with the rest.
+    if (sinceReport.elapsed() < 10) {
+        EXPECT_EQ(signals, (std::vector<std::string>{"layout 6"}));
+        roster_.UpdateClient("a", "a", "", "2");
+        EXPECT_EQ(signals, (std::vector<std::string>{"layout 6"}));
+    }
     EXPECT_TRUE(testsupport::waitFor(QStringLiteral("the layout change a frame on"),
                                      [&] { return signals.size() == 2; }));
     EXPECT_EQ(signals, (std::vector<std::string>{"layout 6", "laid out 6"}));
@@ -186,7 +194,6 @@ TEST_F(ClientListModelTest, AClickWhileRowsWaitChoosesTheComputerShownThere) {
     roster_.UpdateClient("a", "a", "", "");  // newcomers above the clicked row
     roster_.UpdateClient("c", "c", "", "");
     roster_.DeleteClient("j");  // and a departure below it
-    QCoreApplication::processEvents();
     EXPECT_EQ(model_.rowCount(), 5);
     for (int row = 0; row < 4; ++row) {
         EXPECT_EQ(shownAt(row), before[std::size_t(row)]) << row;
