@@ -1,9 +1,11 @@
 // Computers coming online, going off and changing in bursts, in one read and a few lines per
 // read: once they are handled, the window shows every row as the lines left it, in the list's
 // order, with the selection, the focus mark and the scroll position on the computers where a
-// list told of each line on its own leaves them.
+// list told of each line on its own leaves them; so does a click on a row while the lines keep
+// coming.
 
 #include <QScrollBar>
+#include <QTest>
 #include <QTreeView>
 #include <random>
 #include <set>
@@ -149,6 +151,22 @@ protected:
         bar.setValue(before.scrolledToEnd ? bar.maximum() : bar.maximum() / 3);
     }
 
+    // Halfway through a burst that comes a few lines per read, the teacher clicks the row in
+    // the middle of the list on screen, while the rows that came and went since the last
+    // frame may still wait to be shown; the reference takes the click on the same computer.
+    void clickMidway(QTreeView& view) {
+        const QModelIndex shown = view.indexAt(view.viewport()->rect().center());
+        ASSERT_TRUE(shown.isValid());
+        const std::string ip = ipAt(*view.model(), shown.row());
+        QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, view.visualRect(shown).center());
+        const QModelIndexList same =
+            referenceModel_.match(referenceModel_.index(0, 0), Qt::DisplayRole,
+                                  QString::fromStdString(ip), 1, Qt::MatchExactly);
+        ASSERT_EQ(same.size(), 1) << ip;
+        referenceView_.selectionModel()->setCurrentIndex(
+            same.front(), QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    }
+
     pallidor::ClientRoster reference_;
     pallidor::ClientListModel referenceModel_{reference_};
     pallidor::ChosenRowTreeView referenceView_;
@@ -210,6 +228,10 @@ TEST_P(ListBursts, EveryRowSelectionFocusMarkAndScrollStandAsRowByRow) {
                 ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the lines of one read"), [&] {
                     return rowsOf(window_->roster()) == rowsOf(reference_);
                 }));
+                if (first / std::size_t(linesPerRead) ==
+                    lines.size() / std::size_t(linesPerRead) / 2) {
+                    ASSERT_NO_FATAL_FAILURE(clickMidway(*view));
+                }
             }
         }
         // Laid out as the reference is, once both have taken their events.

@@ -260,12 +260,17 @@ bool SoakRun::reconnect(int lines) {
 
 bool SoakRun::requestScreenshot() {
     meter_.setPhase("screenshot request");
-    const int row = window_.roster().indexOf(kScreenshotIp);
-    if (row < 0) {
+    // The row the list shows it on, as the teacher would pick it: while rows that came or
+    // went wait for the frame, that is not its row of the roster.
+    QAbstractItemModel* model = testsupport::namedChild<QTreeView>(window_, "lvwClients")->model();
+    const QModelIndexList shown =
+        model->match(model->index(0, 0), Qt::DisplayRole, QString::fromLatin1(kScreenshotIp), 1,
+                     Qt::MatchExactly);
+    if (shown.isEmpty()) {
         fail("the screenshot computer is not listed");
         return false;
     }
-    QAbstractItemModel* model = testsupport::namedChild<QTreeView>(window_, "lvwClients")->model();
+    const int row = shown.front().row();
     testsupport::namedChild<QTreeView>(window_, "lvwClients")
         ->selectionModel()
         ->setCurrentIndex(model->index(row, 0),

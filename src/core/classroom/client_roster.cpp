@@ -137,9 +137,8 @@ bool ClientRoster::before(Slot a, Slot b) const {
     return order != 0 ? order < 0 : rowA.serial < rowB.serial;
 }
 
-std::vector<ClientRoster::Slot>::const_iterator ClientRoster::place(Slot slot) const {
-    return std::lower_bound(order_.begin(), order_.end(), slot,
-                            [this](Slot a, Slot b) { return before(a, b); });
+std::size_t ClientRoster::place(Slot slot) const {
+    return order_.lowerBound(slot, [this](Slot a, Slot b) { return before(a, b); });
 }
 
 int ClientRoster::indexOf(std::string_view ip) const {
@@ -148,7 +147,7 @@ int ClientRoster::indexOf(std::string_view ip) const {
 }
 
 int ClientRoster::indexOfKey(RowKey key) const {
-    return static_cast<int>(place(key) - order_.begin());
+    return static_cast<int>(place(key));
 }
 
 bool ClientRoster::admits(std::string_view computerName) const {
@@ -168,12 +167,11 @@ ClientRoster::Update ClientRoster::UpdateClient(std::string_view ip, std::string
     }
     const Slot slot = addRow(ip, hash, computerName, userName, locked);
     if (rebuilding_) {
-        order_.push_back(slot);  // sorted once the rebuild ends
+        order_.append(slot);  // sorted once the rebuild ends
         return Update::Inserted;
     }
-    const auto at = place(slot);
-    const int index = static_cast<int>(at - order_.begin());
-    listener_->rowAboutToBeInserted(index);
+    const std::size_t at = place(slot);
+    listener_->rowAboutToBeInserted(static_cast<int>(at));
     order_.insert(at, slot);
     listener_->rowInserted();
     return Update::Inserted;
@@ -214,26 +212,20 @@ void ClientRoster::updateInPlace(Slot slot, std::string_view computerName,
         assign(slots_[slot], computerName, userName, locked);
         return;
     }
-    const auto from = static_cast<std::size_t>(place(slot) - order_.begin());
+    const std::size_t from = place(slot);
     assign(slots_[slot], computerName, userName, locked);
-    // Only this row may be out of order now: search the rows on the side it has to go to.
-    const auto first = order_.begin();
-    const auto at = first + static_cast<std::ptrdiff_t>(from);
-    const auto less = [this](Slot a, Slot b) { return before(a, b); };
+    // Only this row may be out of order now. The search for its new place passes over its
+    // old one as if the row stood on the side it leaves.
     std::size_t to = from;
-    if (from > 0 && before(slot, order_[from - 1])) {
-        to = static_cast<std::size_t>(std::lower_bound(first, at, slot, less) - first);
-    } else if (from + 1 < order_.size() && before(order_[from + 1], slot)) {
-        to = static_cast<std::size_t>(std::lower_bound(at + 1, order_.end(), slot, less) - first) -
-             1;
-    }
-    if (to != from) {
+    const bool up = from > 0 && before(slot, order_[from - 1]);
+    const bool down = !up && from + 1 < order_.size() && before(order_[from + 1], slot);
+    if (up || down) {
+        const std::size_t at = order_.lowerBound(
+            slot, [this, slot, down](Slot a, Slot b) { return a == slot ? down : before(a, b); });
+        to = down ? at - 1 : at;
         listener_->rowAboutToBeMoved(static_cast<int>(from), static_cast<int>(to));
-        if (to < from) {
-            std::rotate(first + static_cast<std::ptrdiff_t>(to), at, at + 1);
-        } else {
-            std::rotate(at, at + 1, first + static_cast<std::ptrdiff_t>(to) + 1);
-        }
+        order_.erase(from);
+        order_.insert(to, slot);
         listener_->rowMoved();
     }
     listener_->rowChanged(static_cast<int>(to));
@@ -248,8 +240,8 @@ void ClientRoster::DeleteClient(std::string_view ip) {
         return;
     }
     const Slot slot = ipTable_[position].slotPlusOne - 1;
-    const auto at = place(slot);
-    listener_->rowAboutToBeRemoved(static_cast<int>(at - order_.begin()));
+    const std::size_t at = place(slot);
+    listener_->rowAboutToBeRemoved(static_cast<int>(at));
     unindexIp(position);
     order_.erase(at);
     slots_[slot].entry = ClientEntry{};
@@ -367,11 +359,15 @@ void ClientRoster::sortAll() {
     keys.reserve(order_.size());
     // Rows are read a few ahead: a long list's rows are no longer in the cache.
     constexpr std::size_t kAhead = 8;
-    for (std::size_t i = 0; i < order_.size(); ++i) {
-        if (i + kAhead < order_.size()) {
-            __builtin_prefetch(&slots_[order_[i + kAhead]].entry.computerName);
+    auto ahead = order_.begin();
+    for (std::size_t i = 0; i < kAhead && ahead != order_.end(); ++i) {
+        ++ahead;
+    }
+    for (const Slot slot : order_) {
+        if (ahead != order_.end()) {
+            __builtin_prefetch(&slots_[*ahead++].entry.computerName);
         }
-        keys.emplace_back(slots_[order_[i]].entry.computerName, order_[i]);
+        keys.emplace_back(slots_[slot].entry.computerName, slot);
     }
     radixSort(keys);
     const auto byName = [this](const SortKey& a, const SortKey& b) {
@@ -385,8 +381,10 @@ void ClientRoster::sortAll() {
         }
         run = end;
     }
-    std::transform(keys.begin(), keys.end(), order_.begin(),
-                   [](const SortKey& key) { return key.slot; });
+    order_.clear();
+    for (const SortKey& key : keys) {
+        order_.append(key.slot);
+    }
 }
 
 void ClientRoster::setRoomFilter(std::vector<std::string> members) {

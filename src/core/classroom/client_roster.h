@@ -8,6 +8,8 @@
 #include <unordered_set>
 #include <vector>
 
+#include "core/classroom/row_order.h"
+
 namespace pallidor {
 
 // One row of the client list; all texts are wire bytes.
@@ -80,7 +82,7 @@ public:
     int indexOf(std::string_view ip) const;
     RowKey keyAt(int index) const { return order_[static_cast<std::size_t>(index)]; }
     // The keys of the rows in display order.
-    const std::vector<RowKey>& keys() const { return order_; }
+    const RowOrder& keys() const { return order_; }
     // The row of a listed key.
     int indexOfKey(RowKey key) const;
 
@@ -109,7 +111,7 @@ public:
 private:
     // Rows stay in their slot for as long as they are listed; the display order is a list of
     // slots, so that moving a row moves one number.
-    using Slot = RowKey;
+    using Slot = RowOrder::Slot;
     struct Row {
         ClientEntry entry;
         std::uint64_t serial;  // insertion order, the tie-break among equal names
@@ -121,7 +123,8 @@ private:
     };
 
     bool before(Slot a, Slot b) const;
-    std::vector<Slot>::const_iterator place(Slot slot) const;
+    // The index of a listed slot in display order, or where an unlisted one belongs.
+    std::size_t place(Slot slot) const;
     bool admits(std::string_view computerName) const;
     void assign(Row& row, std::string_view computerName, std::string_view userName,
                 std::string_view locked);
@@ -148,7 +151,7 @@ private:
     std::vector<Row> slots_;
     std::size_t slotsInUse_ = 0;  // slots_ beyond are spare rows, listed nowhere
     std::vector<Slot> freeSlots_;
-    std::vector<Slot> order_;  // slots in display order
+    RowOrder order_;  // slots in display order
     std::vector<IpEntry> ipTable_;
     std::size_t ipCount_ = 0;
     std::uint64_t nextSerial_ = 0;

@@ -1,6 +1,7 @@
 #include "platform/widgets/client_list_model.h"
 
 #include <algorithm>
+#include <utility>
 
 #include "platform/system/text_codec.h"
 
@@ -10,6 +11,21 @@ namespace {
 // About a frame at 60 Hz: how long gathered rows wait while a hold lasts, and how far apart
 // reports of changed rows are.
 constexpr int kFrameMs = 16;
+
+// Calls `report(first, last)` for each run of adjacent rows among `rows`, in order.
+template <class Report>
+void forEachRun(std::vector<int>& rows, Report report) {
+    std::sort(rows.begin(), rows.end());
+    rows.erase(std::unique(rows.begin(), rows.end()), rows.end());
+    for (auto first = rows.begin(); first != rows.end();) {
+        auto last = first;
+        while (last + 1 != rows.end() && *(last + 1) == *last + 1) {
+            ++last;
+        }
+        report(*first, *last);
+        first = last + 1;
+    }
+}
 
 }  // namespace
 
@@ -26,7 +42,10 @@ ClientListModel::~ClientListModel() {
 }
 
 int ClientListModel::rowCount(const QModelIndex& parent) const {
-    return parent.isValid() ? 0 : roster_.rowCount();
+    if (parent.isValid()) {
+        return 0;
+    }
+    return layoutChanging_ ? static_cast<int>(shownKeys_.size()) : roster_.rowCount();
 }
 
 int ClientListModel::columnCount(const QModelIndex& parent) const {
@@ -37,7 +56,11 @@ QVariant ClientListModel::data(const QModelIndex& index, int role) const {
     if (role != Qt::DisplayRole || !checkIndex(index, CheckIndexOption::IndexIsValid)) {
         return {};
     }
-    const ClientEntry& entry = roster_.row(index.row());
+    const int row = rosterRow(index.row());
+    if (row < 0) {
+        return {};
+    }
+    const ClientEntry& entry = roster_.row(row);
     switch (index.column()) {
         case IpColumn:
             return fromWire(entry.ip);
@@ -74,14 +97,17 @@ Qt::ItemFlags ClientListModel::flags(const QModelIndex& index) const {
 }
 
 void ClientListModel::holdChanges() {
-    ++holds_;
+    if (holds_++ == 0) {
+        held_.start();
+    }
 }
 
 void ClientListModel::releaseChanges() {
     --holds_;
-    // Changed rows keep waiting for the frame while passes follow each other closely: the
-    // view then paints at most at the screen's rate. Rows that shift go out at once.
-    if (layoutChanging_ || !rowsReported_.isValid() || rowsReported_.elapsed() >= kFrameMs) {
+    // What passes that follow each other closely gather waits for the frame: the view then
+    // lays out and paints at most at the screen's rate, however few lines each read brings.
+    // A pass that lasted a frame has nothing close before it to wait for.
+    if (!reported_.isValid() || reported_.elapsed() >= kFrameMs || held_.elapsed() >= kFrameMs) {
         reportChanges();
     }
 }
@@ -97,6 +123,12 @@ int ClientListModel::rosterRow(int row) const {
     return removedKeys_.contains(key) ? -1 : roster_.indexOfKey(key);
 }
 
+void ClientListModel::keepSelection(QItemSelectionModel& selection) {
+    selection_ = &selection;
+    connect(&selection, &QItemSelectionModel::selectionChanged, this,
+            [this] { selectedWhileChanging_ = selectedWhileChanging_ || layoutChanging_; });
+}
+
 void ClientListModel::gathered() {
     if (!reportTimer_.isActive()) {
         reportTimer_.start();
@@ -109,9 +141,11 @@ void ClientListModel::gatherRows() {
     }
     // The layout change shows every row anew, the changed ones with them.
     changedRows_.clear();
-    Q_EMIT rowsAboutToBeGathered();
+    if (selection_ != nullptr) {
+        selection_->select(QItemSelection(), QItemSelectionModel::Select);
+    }
     Q_EMIT layoutAboutToBeChanged({}, QAbstractItemModel::VerticalSortHint);
-    shownKeys_.assign(roster_.keys().begin(), roster_.keys().end());
+    roster_.keys().copyTo(shownKeys_);
     layoutChanging_ = true;
     gathered();
 }
@@ -131,37 +165,55 @@ void ClientListModel::reportChangedRows() {
     if (changedRows_.empty()) {
         return;
     }
-    rowsReported_.start();
-    std::sort(changedRows_.begin(), changedRows_.end());
-    changedRows_.erase(std::unique(changedRows_.begin(), changedRows_.end()), changedRows_.end());
-    for (auto first = changedRows_.begin(); first != changedRows_.end();) {
-        auto last = first;
-        while (last + 1 != changedRows_.end() && *(last + 1) == *last + 1) {
-            ++last;
-        }
-        Q_EMIT dataChanged(index(*first, 0), index(*last, ColumnCount - 1), {Qt::DisplayRole});
-        first = last + 1;
-    }
+    reported_.start();
+    forEachRun(changedRows_, [this](int first, int last) {
+        Q_EMIT dataChanged(index(first, 0), index(last, ColumnCount - 1), {Qt::DisplayRole});
+    });
     changedRows_.clear();
 }
 
 void ClientListModel::reportLayout() {
+    // A selection model carries the selection it had when the layout change opened and puts
+    // it back when the change ends: one made meanwhile is carried here and put back after.
+    std::vector<QPersistentModelIndex> selected;
+    if (selectedWhileChanging_ && selection_ != nullptr) {
+        const QModelIndexList rows = selection_->selectedRows();
+        selected.assign(rows.begin(), rows.end());
+    }
     const QModelIndexList from = persistentIndexList();
     QModelIndexList to;
     to.reserve(from.size());
     for (const QModelIndex& shown : from) {
         const int row = rosterRow(shown.row());
-        to.append(row < 0 ? QModelIndex() : index(row, shown.column()));
+        to.append(row < 0 ? QModelIndex() : createIndex(row, shown.column()));
     }
     changePersistentIndexList(from, to);
+    reported_.start();
     layoutChanging_ = false;
     shownKeys_.clear();
     removedKeys_.clear();
     Q_EMIT layoutChanged({}, QAbstractItemModel::VerticalSortHint);
+    if (std::exchange(selectedWhileChanging_, false) && selection_ != nullptr) {
+        selection_->select(runsOf(selected), QItemSelectionModel::ClearAndSelect);
+    }
+}
+
+QItemSelection ClientListModel::runsOf(const std::vector<QPersistentModelIndex>& selected) const {
+    std::vector<int> rows;
+    for (const QPersistentModelIndex& index : selected) {
+        if (index.isValid()) {
+            rows.push_back(index.row());
+        }
+    }
+    QItemSelection runs;
+    forEachRun(rows, [&](int first, int last) {
+        runs.select(index(first, 0), index(last, ColumnCount - 1));
+    });
+    return runs;
 }
 
 void ClientListModel::rowAboutToBeInserted(int row) {
-    if (holds_ > 0) {
+    if (holds_ > 0 || layoutChanging_) {
         gatherRows();
         return;
     }
@@ -176,7 +228,7 @@ void ClientListModel::rowInserted() {
 }
 
 void ClientListModel::rowAboutToBeMoved(int from, int to) {
-    if (holds_ > 0) {
+    if (holds_ > 0 || layoutChanging_) {
         gatherRows();
         return;
     }
@@ -204,7 +256,7 @@ void ClientListModel::rowChanged(int row) {
 }
 
 void ClientListModel::rowAboutToBeRemoved(int row) {
-    if (holds_ > 0) {
+    if (holds_ > 0 || layoutChanging_) {
         gatherRows();
         removedKeys_.insert(roster_.keyAt(row));
         return;

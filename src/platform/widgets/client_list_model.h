@@ -4,6 +4,8 @@
 
 #include <QAbstractTableModel>
 #include <QElapsedTimer>
+#include <QItemSelectionModel>
+#include <QPointer>
 #include <QTimer>
 #include <unordered_set>
 #include <vector>
@@ -31,21 +33,24 @@ public:
 
     // While held (holds nest), reports are gathered: changed rows go out as the runs of rows
     // they form, and inserts, removals and moves as one layout change that carries every
-    // persistent index to its row. They go out at a release (changed rows at most once a
-    // frame), a frame after the first of them while the hold lasts, and before a reset. A
-    // burst of lines then costs the view one layout and one paint, not one of each per line.
+    // persistent index to its row. They go out at a release, unless something went out less
+    // than a frame before and the hold was shorter; a frame after the first of them while
+    // held or between holds; and before a reset. A burst of lines then costs the view one
+    // layout and one paint, and lines that keep coming one of each per frame.
     void holdChanges();
     void releaseChanges();
 
     // The roster's row that `row` of the view stands for: the two differ while gathered
-    // inserts, removals or moves wait. -1 for a row removed meanwhile.
+    // inserts, removals or moves wait. -1 for a row removed meanwhile. Meanwhile the model
+    // shows the rows the view knows, each with its computer's cells (none for a removed one),
+    // so that what is painted and clicked is the computer the row stands for.
     int rosterRow(int row) const;
 
-Q_SIGNALS:
-    // Just before the first gathered insert, removal or move: a selection still being made is
-    // closed now, so that it follows its rows through the layout change as it would through
-    // row-by-row reports.
-    void rowsAboutToBeGathered();
+    // Keeps the view's `selection` on its computers through gathered reports: a selection
+    // still being made is closed before the layout change opens, so that it follows its rows
+    // as it would through row-by-row reports; one made while the change is open (a click on a
+    // row shown meanwhile) is what the change carries, not the one it opened with.
+    void keepSelection(QItemSelectionModel& selection);
 
 private:
     void rowAboutToBeInserted(int row) override;
@@ -64,6 +69,8 @@ private:
     void reportChanges();
     void reportChangedRows();
     void reportLayout();
+    // The rows of `selected` as the runs of adjacent rows they form, whole rows.
+    QItemSelection runsOf(const std::vector<QPersistentModelIndex>& selected) const;
 
     const ClientRoster& roster_;
     int holds_ = 0;
@@ -73,8 +80,11 @@ private:
     // since (a removed key may name a newcomer by now).
     std::vector<ClientRoster::RowKey> shownKeys_;
     std::unordered_set<ClientRoster::RowKey> removedKeys_;
-    QTimer reportTimer_;          // runs while anything is gathered
-    QElapsedTimer rowsReported_;  // since changed rows last went out
+    QPointer<QItemSelectionModel> selection_;
+    bool selectedWhileChanging_ = false;
+    QTimer reportTimer_;      // runs while anything is gathered
+    QElapsedTimer held_;      // since the outermost hold began
+    QElapsedTimer reported_;  // since anything gathered last went out
 };
 
 }  // namespace pallidor

@@ -2,13 +2,18 @@
 
 #include <QAbstractItemModelTester>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QItemSelectionModel>
 #include <QPersistentModelIndex>
 #include <QSignalSpy>
+#include <QTest>
+#include <QTreeView>
+#include <chrono>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "modal_script.h"
@@ -85,8 +90,9 @@ TEST_F(ClientListModelTest, UpdateInPlaceMovesOneSelectedRowAndReportsItsCells) 
 }
 
 // While held, changed rows wait and go out as the runs they form; inserts, removals and moves
-// go out as one layout change, which shows the changed rows with every other; after the hold,
-// a change is reported at once.
+// go out as one layout change, which shows the changed rows with every other. A short hold
+// right after a report leaves its own to the frame, a hold that lasted a frame reports at its
+// end; unheld, a change is reported at once.
 TEST_F(ClientListModelTest, HeldReportsGoOutAsRunsOfRowsAndOneLayoutChange) {
     for (const char* name : {"a", "c", "e", "g", "i", "k"}) {
         roster_.UpdateClient(name, name, "", "");
@@ -114,6 +120,8 @@ TEST_F(ClientListModelTest, HeldReportsGoOutAsRunsOfRowsAndOneLayoutChange) {
     }
     EXPECT_TRUE(signals.empty());
     model_.releaseChanges();
+    QElapsedTimer sinceReport;
+    sinceReport.start();
     EXPECT_EQ(signals, (std::vector<std::string>{"changed 0,0-0,3", "changed 4,0-5,3"}));
 
     signals.clear();
@@ -125,8 +133,25 @@ TEST_F(ClientListModelTest, HeldReportsGoOutAsRunsOfRowsAndOneLayoutChange) {
     roster_.UpdateClient("i", "i", "", "2");
     EXPECT_EQ(signals, (std::vector<std::string>{"layout 6"}));
     model_.releaseChanges();
-    roster_.UpdateClient("a", "a", "", "2");
-    EXPECT_EQ(signals, (std::vector<std::string>{"layout 6", "laid out 6", "changed 0,0-0,3"}));
+    // Within the frame of the report (unless the machine took longer than that over the hold):
+    // the layout change waits for the frame and shows a change made meanwhile with the rest.
+    if (sinceReport.elapsed() < 10) {
+        EXPECT_EQ(signals, (std::vector<std::string>{"layout 6"}));
+        roster_.UpdateClient("a", "a", "", "2");
+        EXPECT_EQ(signals, (std::vector<std::string>{"layout 6"}));
+    }
+    EXPECT_TRUE(testsupport::waitFor(QStringLiteral("the layout change a frame on"),
+                                     [&] { return signals.size() == 2; }));
+    EXPECT_EQ(signals, (std::vector<std::string>{"layout 6", "laid out 6"}));
+    ASSERT_NO_FATAL_FAILURE(expectModelMatchesRoster());
+
+    signals.clear();
+    model_.holdChanges();
+    roster_.DeleteClient("b");
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a pass without events
+    model_.releaseChanges();
+    roster_.UpdateClient("a", "a", "", "3");
+    EXPECT_EQ(signals, (std::vector<std::string>{"layout 6", "laid out 5", "changed 0,0-0,3"}));
     ASSERT_NO_FATAL_FAILURE(expectModelMatchesRoster());
 }
 
@@ -143,10 +168,57 @@ TEST_F(ClientListModelTest, HeldChangesAreReportedWhileTheHoldLasts) {
     EXPECT_EQ(changed.size(), 1);
 }
 
+// While a pass's inserts and removals wait to be reported, the view paints and takes clicks
+// in the rows it knows: each shows its own computer, and a click on it chooses that computer,
+// through the layout change and after, whatever was selected before.
+TEST_F(ClientListModelTest, AClickWhileRowsWaitChoosesTheComputerShownThere) {
+    for (const char* name : {"b", "d", "f", "h", "j"}) {
+        roster_.UpdateClient(name, name, "", "");
+    }
+    QTreeView view;
+    view.setModel(&model_);
+    view.setSelectionMode(QAbstractItemView::ExtendedSelection);
+    view.setSelectionBehavior(QAbstractItemView::SelectRows);
+    view.resize(400, 300);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    model_.keepSelection(*view.selectionModel());
+    view.selectionModel()->select(model_.index(0, 0),
+                                  QItemSelectionModel::ClearAndSelect | QItemSelectionModel::Rows);
+    const auto shownAt = [&](int row) {
+        return model_.data(model_.index(row, 1)).toString().toStdString();
+    };
+    const std::vector<std::string> before = {"b", "d", "f", "h", "j"};
+
+    model_.holdChanges();
+    roster_.UpdateClient("a", "a", "", "");  // newcomers above the clicked row
+    roster_.UpdateClient("c", "c", "", "");
+    roster_.DeleteClient("j");  // and a departure below it
+    EXPECT_EQ(model_.rowCount(), 5);
+    for (int row = 0; row < 4; ++row) {
+        EXPECT_EQ(shownAt(row), before[std::size_t(row)]) << row;
+    }
+    EXPECT_EQ(shownAt(4), "");  // gone meanwhile
+    const QPoint spot = view.visualRect(model_.index(2, 0)).center();
+    const std::string clicked =
+        model_.data(view.indexAt(spot).siblingAtColumn(1)).toString().toStdString();
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, {}, spot);
+    EXPECT_EQ(clicked, "f");
+    EXPECT_EQ(model_.rosterRow(view.selectionModel()->currentIndex().row()), roster_.indexOf("f"));
+    model_.releaseChanges();
+
+    const QModelIndexList selected = view.selectionModel()->selectedRows(1);
+    ASSERT_EQ(selected.size(), 1);
+    EXPECT_EQ(model_.data(selected[0]).toString(), QStringLiteral("f"));
+    EXPECT_EQ(model_.data(view.selectionModel()->currentIndex().siblingAtColumn(1)).toString(),
+              QStringLiteral("f"));
+    ASSERT_NO_FATAL_FAILURE(expectModelMatchesRoster());
+}
+
 // Rows keep their identity through inserts, moves and removals: a persistent index made for a
 // row still points at that row's IP afterwards, as a selection would, through held stretches
-// whose rows are reported as one layout change; while held, each row the view knows maps to
-// its row of the roster.
+// whose rows are reported as one layout change, which may wait beyond the hold; while it
+// waits, each row the view knows shows and maps to its row of the roster.
 TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
     std::mt19937 random(20240611);
     const std::vector<std::string> names = {"pc1",    "PC1",      "pc10", "Pc2",     "labor",
@@ -157,6 +229,10 @@ TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
     const auto ipOf = [&](std::size_t n) { return "10.0.0." + std::to_string(n); };
 
     bool held = false;
+    bool open = false;  // a layout change
+    QObject::connect(&model_, &QAbstractItemModel::layoutAboutToBeChanged, &model_,
+                     [&] { open = true; });
+    QObject::connect(&model_, &QAbstractItemModel::layoutChanged, &model_, [&] { open = false; });
     bool reset = false;             // since the indexes were made
     std::set<std::string> removed;  // since the indexes were made; an IP may come back as a new row
     std::map<std::string, QPersistentModelIndex> tracked;
@@ -178,7 +254,11 @@ TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
             held ? model_.releaseChanges() : model_.holdChanges();
             held = !held;
         }
-        if (!held) {
+        if (!held && open && pick(20) == 0) {
+            ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the layout change a frame on"),
+                                             [&] { return !open; }));
+        }
+        if (!held && !open) {
             ASSERT_NO_FATAL_FAILURE(expectModelMatchesRoster()) << step;
             expectTracked(step, [](int row) { return row; });
             tracked.clear();
@@ -189,6 +269,12 @@ TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
             }
         } else if (!reset) {
             expectTracked(step, [this](int row) { return model_.rosterRow(row); });
+            for (int row = 0; row < model_.rowCount(); ++row) {
+                const int shown = model_.rosterRow(row);
+                EXPECT_EQ(model_.data(model_.index(row, 0)).toString(),
+                          shown < 0 ? QString() : fromWire(roster_.row(shown).ip))
+                    << step << " " << row;
+            }
         }
         const std::size_t op = pick(100);
         if (op < 60) {
@@ -218,6 +304,8 @@ TEST_F(ClientListModelTest, FollowsRandomOperationsRowByRow) {
     if (held) {
         model_.releaseChanges();
     }
+    ASSERT_TRUE(
+        testsupport::waitFor(QStringLiteral("the last layout change"), [&] { return !open; }));
     ASSERT_NO_FATAL_FAILURE(expectModelMatchesRoster());
     expectTracked(3000, [](int row) { return row; });
 }
