@@ -1,4 +1,4 @@
-#include "ui/session/proxy_session.h"
+#include "session/proxy_session.h"
 
 #include <chrono>
 

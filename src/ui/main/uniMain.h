@@ -22,7 +22,7 @@
 #include "ui/commands/client_details.h"
 #include "ui/commands/command_dialogs.h"
 #include "ui/screenshots/screenshots.h"
-#include "ui/session/proxy_session.h"
+#include "session/proxy_session.h"
 #include "ui/session/sign_in.h"
 
 namespace pallidor {
