@@ -47,8 +47,8 @@ TEST_F(LineFlood, EveryBadLineIsShownInOrderWithTheNestingBounded) {
     qApp->installEventFilter(&watch);
     // Reads as the connection takes them from the socket, each before the session sees it.
     int reads = 0;
-    auto* socket =
-        testsupport::namedChild<pallidor::ClientSocket>(*window_, "wsck")->findChild<QTcpSocket*>();
+    auto* socket = testsupport::namedChild<pallidor::ClientSocket>(run_->console(), "wsck")
+                       ->findChild<QTcpSocket*>();
     ASSERT_NE(socket, nullptr);
     QObject::connect(socket, &QTcpSocket::readyRead, [&] { ++reads; });
 
