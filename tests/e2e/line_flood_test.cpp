@@ -50,7 +50,7 @@ TEST_F(LineFlood, EveryBadLineIsShownInOrderWithTheNestingBounded) {
     auto* socket = testsupport::namedChild<pallidor::ClientSocket>(run_->console(), "wsck")
                        ->findChild<QTcpSocket*>();
     ASSERT_NE(socket, nullptr);
-    QObject::connect(socket, &QTcpSocket::readyRead, [&] { ++reads; });
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [&] { ++reads; });
 
     // Each line goes out once the one before has reached the console: one read per line.
     // The feeder and then the script run inside the nested boxes.
