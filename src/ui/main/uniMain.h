@@ -6,6 +6,7 @@
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <array>
@@ -122,6 +123,7 @@ private:
     QAction* mnuInfoAbout;
 
     Console* console_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
     // Hidden until a screenshot arrives; a child window, so it goes with this one.
     TfrmScreenCapture* screenCapture_ = nullptr;
 };
