@@ -113,7 +113,8 @@ public:
             std::cerr << "timed out waiting for the screenshot request\n";
             return std::nullopt;
         }
-        auto* server = testsupport::namedChild<pallidor::TftpServer>(window, "tftpscreenshot");
+        auto* server =
+            testsupport::namedChild<pallidor::TftpServer>(console_.console(), "tftpscreenshot");
         const bench::TftpRelay relay(server->port());
         QEventLoop loop;
         ShownWatch watch(*testsupport::namedChild<QWidget>(window, "imgScreen"), loop);

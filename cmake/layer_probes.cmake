@@ -27,7 +27,11 @@ pallidor_layer_probe(pallidor_core QString)
 pallidor_layer_probe(pallidor_core platform/system/application.h)
 pallidor_layer_probe(pallidor_core ui/session/sign_in.h)
 pallidor_layer_probe(pallidor_platform setup/application_setup.h)
+pallidor_layer_probe(pallidor_platform session/proxy_session.h)
 pallidor_layer_probe(pallidor_platform ui/session/sign_in.h)
+pallidor_layer_probe(pallidor_session setup/application_setup.h)
+pallidor_layer_probe(pallidor_session ui/session/sign_in.h)
+pallidor_layer_probe(pallidor_setup session/proxy_session.h)
 pallidor_layer_probe(pallidor_setup ui/main/uniMain.h)
 
 # An include with a ".." step passes those roots by: a quoted one is found beside the including

@@ -212,7 +212,8 @@ void grabKonfig(pallidor::TfrmMain& window, const QString& path) {
 }
 
 // Asks a computer for its screen and sends the desktop picture in its place with curl.
-void grabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const QString& path) {
+void grabScreenshot(pallidor::ConsoleRun& console, simproxy::SimProxy& proxy, const QString& path) {
+    pallidor::TfrmMain& window = console.window();
     QTemporaryDir dir;
     const QString source = dir.filePath(QStringLiteral("screenshot.jpg"));
     QFile file(source);
@@ -244,8 +245,8 @@ void grabScreenshot(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, const
         QStringLiteral("curl"),
         {QStringLiteral("-s"), QStringLiteral("-T"), source,
          QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg")
-             .arg(
-                 testsupport::namedChild<pallidor::TftpServer>(window, "tftpscreenshot")->port())});
+             .arg(testsupport::namedChild<pallidor::TftpServer>(console.console(), "tftpscreenshot")
+                      ->port())});
     require(waitFor(
                 QStringLiteral("curl to end"), [&] { return curl.state() == QProcess::NotRunning; },
                 testsupport::kHelperProcessMs) &&
@@ -268,9 +269,9 @@ void takePictures(const QString& folder) {
     settings.values = {
         {"Proxy", kProxyAddress}, {"screenshotsize", "800"}, {"screenshotresize", "yes"}};
 
-    const std::unique_ptr<pallidor::TfrmMain> console =
+    const std::unique_ptr<pallidor::ConsoleRun> console =
         pallidor::startConsole(settings, {}, pallidor::kFreePort);
-    pallidor::TfrmMain& window = *console;
+    pallidor::TfrmMain& window = console->window();
     window.move(40, 40);
     window.resize(900, 540);
     window.show();
@@ -288,7 +289,7 @@ void takePictures(const QString& folder) {
     selectRows(testsupport::namedChild<QTreeView>(window, "lvwClients"), {6, 7, 11});
     require(grab(&window, folder + QStringLiteral("/main-window.png")), "main window not grabbed");
     grabKonfig(window, folder + QStringLiteral("/konfig.png"));
-    grabScreenshot(window, proxy, folder + QStringLiteral("/screenshot-window.png"));
+    grabScreenshot(*console, proxy, folder + QStringLiteral("/screenshot-window.png"));
 }
 
 }  // namespace

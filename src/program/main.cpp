@@ -22,7 +22,7 @@ int main(int argc, char* argv[]) {
     // Ties the windows to the installed desktop entry and its icon.
     QGuiApplication::setDesktopFileName(QStringLiteral(PALLIDOR_APP_ID));
     pallidor::setUpApplication();
-    // Outlives the window, whose end writes what is queued for the proxy: a signal meanwhile
+    // Outlives the console, whose end writes what is queued for the proxy: a signal meanwhile
     // changes nothing.
     const pallidor::TerminationSignals endRequests([] { pallidor::Application::terminate(); });
 
@@ -32,13 +32,13 @@ int main(int argc, char* argv[]) {
     }
 
     pallidor::RegistrySettings settings;
-    const std::unique_ptr<pallidor::TfrmMain> window = pallidor::startConsole(settings, arguments);
+    const std::unique_ptr<pallidor::ConsoleRun> run = pallidor::startConsole(settings, arguments);
 
     if (pallidor::Application::terminated()) {
         return 0;
     }
     if (pallidor::Application::showMainForm()) {
-        window->show();
+        run->window().show();
     }
     return QApplication::exec();
 }

@@ -32,7 +32,8 @@ TEST_F(CloseDuringUpdate, TheSignInStopsAndNothingIsSent) {
     ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the window closed during the download"),
                                      [&] { return closed; }));
     // The connection keeps its order: what the sign-in sent would arrive before this.
-    testsupport::namedChild<pallidor::ClientSocket>(*window_, "wsck")->send("action,marker\r\n");
+    testsupport::namedChild<pallidor::ClientSocket>(run_->console(), "wsck")
+        ->send("action,marker\r\n");
     ASSERT_TRUE(testsupport::waitFor(QStringLiteral("the marker at the proxy"), [&] {
         return proxy_.waitForLine("action,marker", 10).has_value();
     }));

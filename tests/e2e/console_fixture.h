@@ -26,12 +26,16 @@ protected:
         settings_.values["Proxy"] = address_.toStdString();
     }
 
-    void TearDown() override { window_.reset(); }
+    void TearDown() override {
+        window_ = nullptr;
+        run_.reset();
+    }
 
     // Starts the console as the program does, and shows it.
     void start(const std::vector<std::string>& arguments = {}) {
         // Every program of ours has a TFTP port of its own.
-        window_ = pallidor::startConsole(*store_, arguments, pallidor::kFreePort, programFile_);
+        run_ = pallidor::startConsole(*store_, arguments, pallidor::kFreePort, programFile_);
+        window_ = &run_->window();
         window_->show();
     }
 
@@ -47,13 +51,12 @@ protected:
     // 127.0.0.1; curl's exit code.
     int sendByTftp(const QString& file, const QString& name = QStringLiteral("screenshot.jpg")) {
         QProcess curl;
-        curl.start(
-            QStringLiteral("curl"),
-            {QStringLiteral("-s"), QStringLiteral("-T"), file,
-             QStringLiteral("tftp://127.0.0.1:%1/%2")
-                 .arg(testsupport::namedChild<pallidor::TftpServer>(*window_, "tftpscreenshot")
-                          ->port())
-                 .arg(name)});
+        curl.start(QStringLiteral("curl"), {QStringLiteral("-s"), QStringLiteral("-T"), file,
+                                            QStringLiteral("tftp://127.0.0.1:%1/%2")
+                                                .arg(testsupport::namedChild<pallidor::TftpServer>(
+                                                         run_->console(), "tftpscreenshot")
+                                                         ->port())
+                                                .arg(name)});
         EXPECT_TRUE(testsupport::waitFor(
             QStringLiteral("curl's TFTP sender to end"),
             [&] { return curl.state() == QProcess::NotRunning; }, testsupport::kHelperProcessMs));
@@ -76,7 +79,8 @@ protected:
     // The program whose version the sign-in names.
     std::string programFile_ = pallidor::runningProgramImage();
     simproxy::SimProxy proxy_;
-    std::unique_ptr<pallidor::TfrmMain> window_;
+    std::unique_ptr<pallidor::ConsoleRun> run_;
+    pallidor::TfrmMain* window_ = nullptr;
     // The steps on the modal widgets the test expects; whatever is left when it ends fails it.
     testsupport::ModalScript modals_;
 };

@@ -121,7 +121,7 @@ TEST_F(Keyboard, AChoiceByAltLetterIsInEffectForTheNextKey) {
 
 TEST_F(Keyboard, TheScreenshotGoesOnlyToTheRowReached) {
     startSignedIn();
-    ASSERT_TRUE(takesTheKeyboard(window_.get()));
+    ASSERT_TRUE(takesTheKeyboard(window_));
     auto* list = testsupport::namedChild<QTreeView>(*window_, "lvwClients");
     struct Case {
         const char* how;
@@ -145,7 +145,7 @@ TEST_F(Keyboard, TheScreenshotGoesOnlyToTheRowReached) {
         // when the new list is in.
         const std::string marker = "Liste " + std::to_string(++refreshes);
         proxy_.classroom().computers[0].userName = marker;
-        type(window_.get(), {kF5});
+        type(window_, {kF5});
         ASSERT_TRUE(testsupport::waitFor(
             QStringLiteral("the list of the refresh before \"%1\"").arg(QString::fromLatin1(c.how)),
             [&] { return window_->roster().row(0).userName == marker; }));
@@ -153,7 +153,7 @@ TEST_F(Keyboard, TheScreenshotGoesOnlyToTheRowReached) {
             QTest::mouseClick(list->viewport(), Qt::LeftButton, {},
                               list->visualRect(list->model()->index(c.clickedRow, 0)).center());
         }
-        type(window_.get(), c.keys);
+        type(window_, c.keys);
         if (c.markedRowLeaves) {
             const std::string ip = window_->roster().row(list->currentIndex().row()).ip;
             const int rows = window_->roster().rowCount();
@@ -171,10 +171,10 @@ TEST_F(Keyboard, TheScreenshotGoesOnlyToTheRowReached) {
             ASSERT_TRUE(takesTheKeyboard(modal));
             type(modal, {kEscape});
         });
-        type(window_.get(), {alt(Qt::Key_P)});
+        type(window_, {alt(Qt::Key_P)});
         ASSERT_TRUE(script.waitDone());
-        ASSERT_TRUE(takesTheKeyboard(window_.get()));
-        type(window_.get(), {alt(Qt::Key_C), kF5});
+        ASSERT_TRUE(takesTheKeyboard(window_));
+        type(window_, {alt(Qt::Key_C), kF5});
         // The F5 behind it always sends: the first of the two lines tells what Alt+C sent.
         const auto line = proxy_.waitForLine([](const QByteArray& sent) {
             return sent.contains("sendscreenshot") || sent == "action,refresh";

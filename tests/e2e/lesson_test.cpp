@@ -197,7 +197,7 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
         EXPECT_EQ(note, QStringLiteral("Bitte stellen Sie den Proxy ein!"));
         EXPECT_EQ(readAll(settingsFile()),
                   "[General]\nProxy=127.0.0.24\nscreenshotresize=yes\nscreenshotsize=800\n");
-        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
     }
     {
         SCOPED_TRACE("an update that fails its check, a refusal, then the login dialog");

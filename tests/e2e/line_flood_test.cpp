@@ -2,6 +2,7 @@
 // nesting stays bounded, and every line is still handled, in the order it arrived.
 
 #include <QMessageBox>
+#include <QTcpSocket>
 #include <QTimer>
 
 #include "console_fixture.h"
@@ -44,13 +45,12 @@ TEST_F(LineFlood, EveryBadLineIsShownInOrderWithTheNestingBounded) {
     startSignedIn();
     BoxWatch watch;
     qApp->installEventFilter(&watch);
+    // Reads as the connection takes them from the socket, each before the session sees it.
     int reads = 0;
-    const auto read = testsupport::namedChild<pallidor::ClientSocket>(*window_, "wsck")->onRead;
-    testsupport::namedChild<pallidor::ClientSocket>(*window_, "wsck")->onRead =
-        [&](std::string bytes) {
-            ++reads;
-            read(std::move(bytes));
-        };
+    auto* socket = testsupport::namedChild<pallidor::ClientSocket>(run_->console(), "wsck")
+                       ->findChild<QTcpSocket*>();
+    ASSERT_NE(socket, nullptr);
+    QObject::connect(socket, &QTcpSocket::readyRead, socket, [&] { ++reads; });
 
     // Each line goes out once the one before has reached the console: one read per line.
     // The feeder and then the script run inside the nested boxes.

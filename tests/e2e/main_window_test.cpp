@@ -44,7 +44,7 @@ protected:
     // What the screen last received of the list.
     QImage listOnScreen() const {
         QWidget* viewport = list().viewport();
-        const QPoint at = viewport->mapTo(window_.get(), QPoint());
+        const QPoint at = viewport->mapTo(window_, QPoint());
         return window_->screen()
             ->grabWindow(window_->winId(), at.x(), at.y(), viewport->width(), viewport->height())
             .toImage()
@@ -188,14 +188,14 @@ TEST_F(MainWindow, HasTheCaptionsMenusButtonsAndPanels) {
               50);  // the last panel takes the rest of the bar
     EXPECT_TRUE(testsupport::namedChild<QAction>(*window_, "mnuDateiAnmelden")->isEnabled());
     EXPECT_FALSE(erweitertEnabled());
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
     EXPECT_TRUE(testsupport::namedChild<QTreeView>(*window_, "lvwClients")->hasFocus());
 }
 
 // The last column does not reach out to the window's edge, however wide the window grows.
 TEST_F(MainWindow, TheColumnsKeepTheirWidthsInAWideWindow) {
     start();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
     const auto widths = [&] {
         std::vector<int> sizes;
         for (int column = 0; column < list().header()->count(); ++column) {
@@ -214,9 +214,9 @@ TEST_F(MainWindow, TheColumnsKeepTheirWidthsInAWideWindow) {
 TEST_F(MainWindow, AltAndTheMarkedLetterPressesTheToolButton) {
     startSignedIn();
     window_->activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(window_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window_));
     proxy_.skipReceivedLines();
-    QTest::keyClick(window_.get(), Qt::Key_T, Qt::AltModifier);  // "Alle en&tsperren"
+    QTest::keyClick(window_, Qt::Key_T, Qt::AltModifier);  // "Alle en&tsperren"
     const auto line = proxy_.waitForLine("action,toclient");
     ASSERT_TRUE(line);
     EXPECT_TRUE(line->contains("ClientData0,action|unlock")) << line->toStdString();
@@ -268,7 +268,7 @@ TEST_F(MainWindow, AFailingLineReachesTheErrorBoxAndTheNextLineIsHandled) {
 TEST_F(MainWindow, EveryRowOfABurstOfUpdatesIsShown) {
     proxy_.classroom() = simproxy::makeClassroom(40);
     startSignedIn();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
     const QImage before = listOnScreen();
     const Burst burst = lockEveryComputerMovingThree();
 
@@ -285,7 +285,7 @@ TEST_F(MainWindow, EveryRowOfABurstOfUpdatesIsShown) {
 TEST_F(MainWindow, ABurstIsShownWhileALineOfItHoldsAMessageBox) {
     proxy_.classroom() = simproxy::makeClassroom(40);
     startSignedIn();
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window_));
     // The failing line below asks for a new list; this proxy keeps still.
     proxy_.state().answerRequests = false;
     const Burst burst = lockEveryComputerMovingThree();

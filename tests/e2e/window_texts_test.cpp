@@ -126,26 +126,26 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
     EXPECT_EQ(cutTextsShown(*screenCapture), Cut()) << "screenshot";
     screenCapture->hide();
 
-    pallidor::TfrmRun run(window_.get());
+    pallidor::TfrmRun run(window_);
     EXPECT_EQ(cutTextsShown(run), Cut()) << "run";
-    pallidor::TfrmSendMessage message(window_.get());
+    pallidor::TfrmSendMessage message(window_);
     EXPECT_EQ(cutTextsShown(message), Cut()) << "message";
-    pallidor::TfrmSendKeys keys(window_.get());
+    pallidor::TfrmSendKeys keys(window_);
     EXPECT_EQ(cutTextsShown(keys), Cut()) << "keys";
-    pallidor::TfrmShutdown shutdown(2, window_.get());
+    pallidor::TfrmShutdown shutdown(2, window_);
     EXPECT_EQ(cutTextsShown(shutdown), Cut()) << "shutdown";
-    pallidor::TfrmLogin login(window_.get());
+    pallidor::TfrmLogin login(window_);
     EXPECT_EQ(cutTextsShown(login), Cut()) << "login";
     testsupport::SentLines sent;
-    pallidor::TfrmMessage answer(sent, window_.get());
+    pallidor::TfrmMessage answer(sent, window_);
     answer.setAnswer("10.0.0.2", "PC02", "Hallo");
     EXPECT_EQ(cutTextsShown(answer), Cut()) << "answer";
 
-    pallidor::TfrmClientDetails details([](const std::string&) {}, window_.get());
+    pallidor::TfrmClientDetails details([](const std::string&) {}, window_);
     EXPECT_EQ(cutTextsOnEveryPage(details, *details.PageControl1), Cut()) << "details";
 
     testsupport::FakeProxyConnection connection;
-    pallidor::TfrmKonfig konfig(sent, settings_, connection, window_.get());
+    pallidor::TfrmKonfig konfig(sent, settings_, connection, window_);
     konfig.FormCreate();
     EXPECT_EQ(cutTextsOnEveryPage(konfig, *konfig.PageControl1), Cut()) << "konfig";
     konfig.PageControl1->setCurrentWidget(konfig.tbsUser);
@@ -160,9 +160,9 @@ TEST_F(WindowTexts, EveryTextIsShownWhole) {
 // The windows whose forms give their client area keep it, shown, and cannot be resized.
 TEST_F(WindowTexts, FixedWindowsHaveTheClientAreaOfTheirForms) {
     start();
-    pallidor::TfrmLogin login(window_.get());
+    pallidor::TfrmLogin login(window_);
     testsupport::SentLines sent;
-    pallidor::TfrmMessage answer(sent, window_.get());
+    pallidor::TfrmMessage answer(sent, window_);
     const struct {
         QWidget* window;
         QSize clientArea;

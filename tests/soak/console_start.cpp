@@ -2,8 +2,6 @@
 
 #include <iostream>
 
-#include "ui/main/console_start.h"
-
 namespace soak {
 
 int positiveSetting(const char* name, int fallback) {
@@ -18,8 +16,8 @@ StartedConsole::StartedConsole(simproxy::SimProxy& proxy, const char* address) {
         return;
     }
     settings_.values["Proxy"] = address;
-    window_ = pallidor::startConsole(settings_, {}, pallidor::kFreePort);
-    window_->show();
+    run_ = pallidor::startConsole(settings_, {}, pallidor::kFreePort);
+    run_->window().show();
 }
 
 StartedConsole::~StartedConsole() = default;

@@ -6,7 +6,7 @@
 
 #include "memory_settings.h"
 #include "sim_proxy.h"
-#include "ui/main/uniMain.h"
+#include "ui/main/console_start.h"
 
 namespace soak {
 
@@ -21,13 +21,14 @@ public:
     StartedConsole(const StartedConsole&) = delete;
     StartedConsole& operator=(const StartedConsole&) = delete;
 
-    bool started() const { return window_ != nullptr; }
-    pallidor::TfrmMain& window() { return *window_; }
+    bool started() const { return run_ != nullptr; }
+    pallidor::TfrmMain& window() { return run_->window(); }
+    pallidor::Console& console() { return run_->console(); }
     testsupport::MemorySettings& settings() { return settings_; }
 
 private:
     testsupport::MemorySettings settings_;
-    std::unique_ptr<pallidor::TfrmMain> window_;
+    std::unique_ptr<pallidor::ConsoleRun> run_;
 };
 
 }  // namespace soak

@@ -36,7 +36,7 @@ int main(int argc, char** argv) {
     soak::StallMeter meter;
     soak::SoakPlan plan;
     plan.seconds = soak::positiveSetting("PALLIDOR_SOAK_SECONDS", 150);
-    soak::SoakRun run(console.window(), proxy, meter);
+    soak::SoakRun run(console, proxy, meter);
     if (run.signIn()) {
         meter.start();
         run.run(plan);

@@ -7,6 +7,7 @@
 #include <QLabel>
 #include <map>
 
+#include "console_start.h"
 #include "named_child.h"
 #include "platform/tftp/tftp_server.h"
 #include "resident_memory.h"
@@ -44,8 +45,8 @@ QByteArray shotPicture(long shot) {
 
 }  // namespace
 
-SoakRun::SoakRun(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, StallMeter& meter)
-    : window_(window), proxy_(proxy), meter_(meter) {}
+SoakRun::SoakRun(StartedConsole& console, simproxy::SimProxy& proxy, StallMeter& meter)
+    : window_(console.window()), console_(console.console()), proxy_(proxy), meter_(meter) {}
 
 SoakRun::~SoakRun() {
     if (curl_ && curl_->state() != QProcess::NotRunning) {
@@ -292,7 +293,7 @@ bool SoakRun::requestScreenshot() {
     curl_->start(QStringLiteral("curl"),
                  {QStringLiteral("-s"), QStringLiteral("-T"), file,
                   QStringLiteral("tftp://127.0.0.1:%1/screenshot.jpg")
-                      .arg(testsupport::namedChild<pallidor::TftpServer>(window_, "tftpscreenshot")
+                      .arg(testsupport::namedChild<pallidor::TftpServer>(console_, "tftpscreenshot")
                                ->port())});
     return true;
 }

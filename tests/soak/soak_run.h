@@ -22,10 +22,13 @@
 #include "stall_meter.h"
 
 namespace pallidor {
+class Console;
 class TfrmMain;
-}
+}  // namespace pallidor
 
 namespace soak {
+
+class StartedConsole;
 
 struct SoakPlan {
     int seconds = 150;
@@ -41,7 +44,7 @@ inline constexpr const char* kScreenshotIp = "127.0.0.1";
 
 class SoakRun {
 public:
-    SoakRun(pallidor::TfrmMain& window, simproxy::SimProxy& proxy, StallMeter& meter);
+    SoakRun(StartedConsole& console, simproxy::SimProxy& proxy, StallMeter& meter);
     ~SoakRun();
 
     // Waits for the first sign-in and the full list; false when they do not come.
@@ -68,6 +71,7 @@ private:
     void fail(std::string why);
 
     pallidor::TfrmMain& window_;
+    pallidor::Console& console_;
     simproxy::SimProxy& proxy_;
     StallMeter& meter_;
     std::unique_ptr<RosterLedger> ledger_;

@@ -65,12 +65,8 @@ void ClientSocket::open() {
     }
     if (host_.isEmpty()) {
         // Nothing to connect to: the error and the close are reported at once.
-        if (onError) {
-            onError(QStringLiteral("Host not found"));
-        }
-        if (onDisconnect) {
-            onDisconnect();
-        }
+        Q_EMIT connectionError(QStringLiteral("Host not found"));
+        Q_EMIT connectionClosed();
         return;
     }
     auto* socket = new QTcpSocket(this);
@@ -91,8 +87,8 @@ void ClientSocket::close() {
     socket->deleteLater();
     // Events of the closed connection that have not been delivered yet are dropped with it.
     events_.clear();
-    if (wasConnected && onDisconnect) {
-        onDisconnect();
+    if (wasConnected) {
+        Q_EMIT connectionClosed();
     }
 }
 
@@ -158,14 +154,10 @@ void ClientSocket::deliverNext() {
     events_.pop_front();
     switch (event.kind) {
         case Event::Connect:
-            if (onConnect) {
-                onConnect();
-            }
+            Q_EMIT connectionEstablished();
             break;
         case Event::Read:
-            if (onRead) {
-                onRead(std::move(event.data));
-            }
+            Q_EMIT bytesReceived(event.data);
             break;
         case Event::Disconnect:
             watch_.release();
@@ -173,14 +165,10 @@ void ClientSocket::deliverNext() {
                 socket_->deleteLater();
                 socket_ = nullptr;
             }
-            if (onDisconnect) {
-                onDisconnect();
-            }
+            Q_EMIT connectionClosed();
             break;
         case Event::Error:
-            if (onError) {
-                onError(QString::fromStdString(event.data));
-            }
+            Q_EMIT connectionError(QString::fromStdString(event.data));
             break;
     }
 }

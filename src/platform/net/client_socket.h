@@ -46,10 +46,13 @@ public:
     // connection stands, answered on the user-interface thread.
     void lookupPeerName(std::function<void(const QString&)> done);
 
-    std::function<void()> onConnect;
-    std::function<void(std::string)> onRead;
-    std::function<void()> onDisconnect;
-    std::function<void(const QString& message)> onError;
+Q_SIGNALS:
+    void connectionEstablished();
+    // The bytes of one read, for the one receiver to take (move from): a long list arrives
+    // in reads of megabytes, which are handed on rather than copied.
+    void bytesReceived(std::string& bytes);
+    void connectionClosed();
+    void connectionError(const QString& message);
 
 private:
     struct Event {

@@ -1,22 +1,25 @@
 #include "ui/main/console_start.h"
 
-#include "platform/tftp/tftp_server.h"
-
 namespace pallidor {
 
-std::unique_ptr<TfrmMain> startConsole(SettingsStore& settings,
-                                       const std::vector<std::string>& arguments,
-                                       std::optional<quint16> screenshotPort,
-                                       std::string programFile) {
-    auto window = std::make_unique<TfrmMain>(settings, std::move(programFile));
-    frmMain = window.get();
+ConsoleRun::ConsoleRun(SettingsStore& settings, std::string programFile)
+    : console_(settings, window_, std::move(programFile)) {
+    window_.setConsole(console_);
+}
+
+std::unique_ptr<ConsoleRun> startConsole(SettingsStore& settings,
+                                         const std::vector<std::string>& arguments,
+                                         std::optional<quint16> screenshotPort,
+                                         std::string programFile) {
+    auto run = std::make_unique<ConsoleRun>(settings, std::move(programFile));
+    frmMain = &run->window();
     if (screenshotPort) {
         // The endpoint starts in the creation step, on the port it holds by then.
-        window->findChild<TftpServer*>(QStringLiteral("tftpscreenshot"))->setPort(*screenshotPort);
+        run->console().screenshots().setPort(*screenshotPort);
     }
-    window->FormCreate(arguments);
+    run->window().FormCreate(arguments);
     createSecondaryWindows();
-    return window;
+    return run;
 }
 
 }  // namespace pallidor

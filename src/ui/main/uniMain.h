@@ -1,10 +1,12 @@
 #pragma once
-// The main window: the client list, the tool bar, the menus and the status bar. Each handler
-// hands its job to the feature that owns it; the window shows what the features report.
+// The main window: the client list, the tool bar, the menus and the status bar. It shows the
+// console it is handed: each handler hands its job to the feature that owns it, and the
+// window shows what the features report through the views it implements.
 
 #include <QLabel>
 #include <QMainWindow>
 #include <QMenu>
+#include <QToolBar>
 #include <QToolButton>
 #include <QTreeView>
 #include <array>
@@ -12,40 +14,26 @@
 #include <vector>
 
 #include "core/classroom/classroom.h"
-#include "core/classroom/command_line.h"
-#include "core/screenshots/screenshot_display.h"
-#include "core/settings/settings_store.h"
-#include "platform/system/program_start.h"
-#include "platform/widgets/client_list_model.h"
 #include "setup/toolbar_pictures.h"
-#include "ui/admin/administration.h"
-#include "ui/commands/client_details.h"
-#include "ui/commands/command_dialogs.h"
-#include "ui/screenshots/screenshots.h"
-#include "ui/session/proxy_session.h"
-#include "ui/session/sign_in.h"
+#include "ui/main/console.h"
 
 namespace pallidor {
 
 class TfrmScreenCapture;
 
-class TfrmMain : public QMainWindow,
-                 private ClassroomView,
-                 private SignInView,
-                 private ScreenshotDisplay,
-                 private CommandLinePorts {
+class TfrmMain : public QMainWindow, public ConsoleView {
     Q_OBJECT
 public:
-    // `programFile` is the program whose version the sign-in names: the running one.
-    explicit TfrmMain(SettingsStore& settings, std::string programFile = runningProgramImage(),
-                      QWidget* parent = nullptr);
+    explicit TfrmMain(QWidget* parent = nullptr);
     ~TfrmMain() override;
 
+    // The console the window shows, its list in the client list; once, before FormCreate.
+    void setConsole(Console& console);
     // The creation step; `arguments` without the program name.
     void FormCreate(const std::vector<std::string>& arguments);
 
     // What the window shows, for reading only.
-    const ClientRoster& roster() const { return classroom_.roster(); }
+    const ClientRoster& roster() const { return console_->classroom().roster(); }
 
 protected:
     void closeEvent(QCloseEvent* event) override;
@@ -55,6 +43,7 @@ private:
     void buildMenus();
     void buildToolBar();
     void buildClientList();
+    void showClientList(ClientListModel& model);
     void buildStatusBar();
     QToolButton* addToolButton(const QString& caption, ToolbarPicture picture);
     void fillSingleComputerMenu(QMenu* menu, void (TfrmMain::*click)(int position));
@@ -91,7 +80,8 @@ private:
     void wsckDisconnect();
     void wsckError();
 
-    // What the classroom and the sign-in show here.
+    // What the features show here, and where their dialogs open.
+    QWidget* dialogParent() override { return this; }
     std::vector<int> selectedRows() const override;
     void showLockAll(bool active) override;
     void showAuthLevel(int level) override;
@@ -104,9 +94,7 @@ private:
     void beep() override;
     void showHelpBox(const std::string& text, const std::string& caption) override;
     void hideMainWindow() override;
-    bool cannotGoOn() const override {
-        return session_.connectionFailed() || signIn_.loginCancelled();
-    }
+    bool cannotGoOn() const override { return console_->cannotGoOn(); }
     void requestQuit() override;
 
     // Components, named as their roles.
@@ -134,17 +122,8 @@ private:
     QAction* mnuErweitertKonfig;
     QAction* mnuInfoAbout;
 
-    // The features, each owning its state; the session first, so that it goes last.
-    SettingsStore& settings_;
-    ProxySession session_;
-    Classroom classroom_;
-    ClientListModel model_;
-    SignIn signIn_;
-    Screenshots screenshots_;
-    Administration administration_;
-    ClientDetails details_;
-    CommandDialogs commands_;
-    std::vector<DispatchTable::Registration> branches_;
+    Console* console_ = nullptr;
+    QToolBar* toolBar_ = nullptr;
     // Hidden until a screenshot arrives; a child window, so it goes with this one.
     TfrmScreenCapture* screenCapture_ = nullptr;
 };

@@ -29,6 +29,10 @@ Screenshots::Screenshots(LineSink& proxy, SettingsStore& settings, ScreenshotDis
 
 Screenshots::~Screenshots() = default;
 
+void Screenshots::setPort(std::uint16_t port) {
+    tftpscreenshot_->setPort(port);
+}
+
 void Screenshots::start() {
     tftpscreenshot_->start();
 }

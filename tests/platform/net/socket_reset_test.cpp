@@ -31,9 +31,12 @@ TEST_P(SocketEnd, GivesOneEventOfItsKind) {
     ASSERT_TRUE(peer.listen(kAddress)) << peer.errorString().toStdString();
     ClientSocket socket;
     std::vector<std::string> events;
-    socket.onConnect = [&] { events.push_back("connect"); };
-    socket.onDisconnect = [&] { events.push_back("disconnect"); };
-    socket.onError = [&](const QString&) { events.push_back("error"); };
+    QObject::connect(&socket, &ClientSocket::connectionEstablished, &socket,
+                     [&] { events.push_back("connect"); });
+    QObject::connect(&socket, &ClientSocket::connectionClosed, &socket,
+                     [&] { events.push_back("disconnect"); });
+    QObject::connect(&socket, &ClientSocket::connectionError, &socket,
+                     [&] { events.push_back("error"); });
     socket.setHost(kAddress.toString());
     socket.setPort(peer.serverPort());
     socket.open();

@@ -109,7 +109,8 @@ protected:
         qputenv("PALLIDOR_SETTINGS", file_.toLocal8Bit());
     }
     void TearDown() override {
-        window_.reset();
+        window_ = nullptr;
+        run_.reset();
         qunsetenv("PALLIDOR_SETTINGS");
     }
 
@@ -117,7 +118,7 @@ protected:
         QSettings(file_, QSettings::IniFormat).setValue(name, value);
     }
     const std::string& proxyHost() const {
-        return testsupport::namedChild<pallidor::ProxySession>(*window_, "ProxySession")
+        return testsupport::namedChild<pallidor::ProxySession>(run_->console(), "ProxySession")
             ->ProxyHost();
     }
 
@@ -127,7 +128,8 @@ protected:
 
     void start() {
         settings_ = std::make_unique<pallidor::RegistrySettings>();
-        window_ = pallidor::startConsole(*settings_, {}, pallidor::kFreePort);
+        run_ = pallidor::startConsole(*settings_, {}, pallidor::kFreePort);
+        window_ = &run_->window();
         window_->show();
     }
 
@@ -149,7 +151,8 @@ protected:
     QTemporaryDir dir_;
     QString file_;
     std::unique_ptr<pallidor::RegistrySettings> settings_;  // made once PALLIDOR_SETTINGS is set
-    std::unique_ptr<pallidor::TfrmMain> window_;
+    std::unique_ptr<pallidor::ConsoleRun> run_;
+    pallidor::TfrmMain* window_ = nullptr;
 };
 
 TEST_F(KonfigWindow, FirstStartCancelledLeavesTheConsoleUnconnected) {

@@ -81,7 +81,8 @@ protected:
         ASSERT_FALSE(address.isEmpty());
         settings_.values["Proxy"] = toWire(address);
         // The fixed screenshot port is for the program, not for a test.
-        main_ = startConsole(settings_, {}, kFreePort);
+        run_ = startConsole(settings_, {}, kFreePort);
+        main_ = &run_->window();
         main_->show();
         ASSERT_TRUE(proxy_.waitUntil([this] { return main_->roster().rowCount() == 4; }));
         proxy_.skipReceivedLines();
@@ -92,7 +93,8 @@ protected:
                 delete window;
             }
         }
-        main_.reset();
+        main_ = nullptr;
+        run_.reset();
     }
 
     void select(std::initializer_list<int> rows) {
@@ -130,7 +132,8 @@ protected:
 
     simproxy::SimProxy proxy_;
     testsupport::MemorySettings settings_;
-    std::unique_ptr<TfrmMain> main_;
+    std::unique_ptr<ConsoleRun> run_;
+    TfrmMain* main_ = nullptr;
     testsupport::ModalScript modals_;
 };
 
@@ -350,7 +353,7 @@ TEST_F(DialogWindows, AnswerWindowsOpenBesideEachOtherOnTheScreen) {
 
 TEST_F(DialogWindows, DetailsShowTheRowAndTheProcessListThatArrives) {
     start("2");
-    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_.get()));
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(main_));
     const QRect row =
         testsupport::namedChild<QTreeView>(*main_, "lvwClients")
             ->visualRect(

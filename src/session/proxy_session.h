@@ -38,19 +38,20 @@ public:
 
     void SendToProxy(const std::string& line) override;
 
-    // The window's handlers of the connection's events, run after the session's own part
-    // (guarded with it); on a close the connection is already closed.
-    std::function<void()> onConnect;
-    std::function<void()> onDisconnect;
-    std::function<void()> onError;
-    // Run before and after every pass over the received lines (passes nest), so that the
-    // window can show what a pass changed together rather than line by line.
-    std::function<void()> onPassBegin;
-    std::function<void()> onPassEnd;
+Q_SIGNALS:
+    // The connection's events, after the session's own part; on a close the connection is
+    // already closed.
+    void connectionEstablished();
+    void connectionClosed();
+    void connectionError();
+    // Before and after every pass over the received lines (passes nest), so that what a pass
+    // changes can be shown together rather than line by line.
+    void passStarted();
+    void passFinished();
 
 private:
     void wsckConnect();
-    void wsckRead(std::string bytes);
+    void wsckRead(std::string& bytes);
     // One pass over the complete lines in the receive buffer.
     void handOnLines();
     void wsckDisconnect();

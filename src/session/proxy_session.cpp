@@ -1,4 +1,4 @@
-#include "ui/session/proxy_session.h"
+#include "session/proxy_session.h"
 
 #include <chrono>
 
@@ -24,12 +24,6 @@ constexpr int kMaxLinePasses = 32;
 // that the resident size follows what the console holds.
 constexpr std::size_t kLongLine = 1 << 20;
 
-void notify(const std::function<void()>& handler) {
-    if (handler) {
-        handler();
-    }
-}
-
 }  // namespace
 
 ProxySession::ProxySession(QObject* parent)
@@ -38,17 +32,16 @@ ProxySession::ProxySession(QObject* parent)
       table_([] { Application::processMessages(); }) {
     setObjectName(QStringLiteral("ProxySession"));
     named(wsck_, "wsck");
-    wsck_->onConnect = [this] { wsckConnect(); };
-    wsck_->onRead = [this](std::string bytes) { wsckRead(std::move(bytes)); };
-    wsck_->onDisconnect = [this] { wsckDisconnect(); };
-    wsck_->onError = [this](const QString&) { wsckError(); };
+    connect(wsck_, &ClientSocket::connectionEstablished, this, &ProxySession::wsckConnect);
+    connect(wsck_, &ClientSocket::bytesReceived, this, &ProxySession::wsckRead);
+    connect(wsck_, &ClientSocket::connectionClosed, this, &ProxySession::wsckDisconnect);
+    connect(wsck_, &ClientSocket::connectionError, this, &ProxySession::wsckError);
 }
 
 ProxySession::~ProxySession() {
     // The connection closes at exit without any handler running, once the lines handed to it
     // have gone out, and in order, so that the proxy reads them to the end.
-    wsck_->onDisconnect = nullptr;
-    wsck_->onError = nullptr;
+    disconnect(wsck_, nullptr, this, nullptr);
     wsck_->finishSending(kExitSendStall);
     wsck_->closeOrderly(kExitDrain, kExitQuiet);
 }
@@ -91,11 +84,11 @@ void ProxySession::wsckConnect() {
     guarded([this] {
         connectionFailed_ = false;
         receiveBuffer_.discardIncompleteLine();
-        notify(onConnect);
+        Q_EMIT connectionEstablished();
     });
 }
 
-void ProxySession::wsckRead(std::string bytes) {
+void ProxySession::wsckRead(std::string& bytes) {
     receiveBuffer_.append(std::move(bytes));
     // A line's dialog, error box or event pass delivers the next bytes inside it, so passes
     // nest. Past kMaxLinePasses the bytes only wait in the buffer; the innermost pass, once it
@@ -115,7 +108,7 @@ void ProxySession::wsckRead(std::string bytes) {
 }
 
 void ProxySession::handOnLines() {
-    notify(onPassBegin);
+    Q_EMIT passStarted();
     // An error ends this pass; complete lines still waiting follow with the next bytes. Once
     // the program is ending (the updater started, a "/quit" run done) no further line is
     // handled, so nothing more is sent.
@@ -132,21 +125,21 @@ void ProxySession::handOnLines() {
             }
         }
     });
-    notify(onPassEnd);
+    Q_EMIT passFinished();
 }
 
 void ProxySession::wsckDisconnect() {
     guarded([this] {
         connectionFailed_ = true;
         wsck_->close();
-        notify(onDisconnect);
+        Q_EMIT connectionClosed();
     });
 }
 
 void ProxySession::wsckError() {
     guarded([this] {
         connectionFailed_ = true;
-        notify(onError);
+        Q_EMIT connectionError();
     });
 }
 
