@@ -212,6 +212,9 @@ TEST_F(Lesson, FromTheFirstStartToTheReconnect) {
                     "10.0.0.3 PC03 schueler03 false", "10.0.0.4 PC04 schueler04 false"});
         EXPECT_EQ(panel(0), QStringLiteral("Administrator"));
         EXPECT_EQ(panel(1), QStringLiteral("lehrer"));
+        // The server logs a request on a pipe of its own, read as the events come.
+        EXPECT_TRUE(waitFor(QStringLiteral("the HTTP server's log of both requests"),
+                            [&] { return httpRequests().size() >= 2; }));
         EXPECT_EQ(httpRequests(), (Lines{"\"GET /update/PDUpdate.exe HTTP/1.1\" 200 -",
                                          "\"GET /update/PDUpdate.exe.sig HTTP/1.1\" 200 -"}));
         EXPECT_EQ(QDir(QCoreApplication::applicationDirPath())
